@@ -1,0 +1,49 @@
+// foliot [INDEX FILE]: imports the file into the catalogue beside the executable.
+
+#include "core/Workspace.h"
+#include "core/ports/ScriptedMessages.h"
+#include "core/startup/ProgramLocation.h"
+#include "core/startup/Startup.h"
+#include "gui/FrmWorking.h"
+#include "gui/QtEditorLauncher.h"
+#include "gui/QtMessages.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// FOLIOT_MESSAGE_LOG names a file that receives every message instead of a message box, and
+// FOLIOT_ANSWERS ("yes,no,...") answers the questions: how the program is driven unattended.
+std::unique_ptr<foliot::Messages> makeMessages() {
+  if (const char* log = std::getenv("FOLIOT_MESSAGE_LOG"); log && *log) {
+    const char* answers = std::getenv("FOLIOT_ANSWERS");
+    return std::make_unique<foliot::ScriptedMessages>(foliot::ScriptedMessages::parseAnswers(answers ? answers : ""),
+                                                      log);
+  }
+  return std::make_unique<foliot::gui::QtMessages>();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  // The command line is one text, taken before Qt looks at the arguments.
+  const std::string commandLine = foliot::joinCommandLine(argc, argv);
+  int qtArgc = 1;
+  QApplication app(qtArgc, argv);
+  QApplication::setApplicationName("FOLIOT");
+
+  foliot::Workspace workspace;
+  foliot::gui::FrmWorking working(workspace.startup);
+  auto messages = makeMessages();
+  foliot::gui::QtEditorLauncher editor;
+  foliot::StartupPorts ports{*messages, working, editor};
+
+  const foliot::StartupNext next = runStartup(workspace, foliot::currentExecutablePath(), commandLine, ports);
+  working.unload();
+  // The main window takes over here once it exists; until then the program ends.
+  (void)next;
+  return EXIT_SUCCESS;
+}

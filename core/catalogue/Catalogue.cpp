@@ -1,0 +1,41 @@
+#include "core/catalogue/Catalogue.h"
+
+#include "core/catalogue/Schema.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+namespace foliot {
+namespace {
+
+// A second FOLIOT on the same file waits this long for the other's transaction.
+constexpr int kBusyTimeoutMs = 5000;
+
+void checkSchema(SQLite::Database& db) {
+  const int version = db.execAndGet("PRAGMA user_version").getInt();
+  SQLite::Statement table(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE");
+  for (const char* name : kCatalogueTables) {
+    table.reset();
+    table.bind(1, name);
+    table.executeStep();
+    if (table.getColumn(0).getInt() != 1) {
+      throw CatalogueError(std::string("the table ") + name + " is missing");
+    }
+  }
+  if (version != kSchemaVersion) {
+    throw CatalogueError("the catalogue has version " + std::to_string(version) + ", this program reads version " +
+                         std::to_string(kSchemaVersion));
+  }
+}
+
+}  // namespace
+
+Catalogue::Catalogue(const std::string& path) : path_(path) {
+  try {
+    db_ = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE, kBusyTimeoutMs);
+    checkSchema(*db_);
+  } catch (const SQLite::Exception& e) {
+    throw CatalogueError(e.what());
+  }
+}
+
+}  // namespace foliot

@@ -1,0 +1,32 @@
+#pragma once
+// The open catalogue file: one SQLite database, checked for our tables and version on open.
+
+#include <SQLiteCpp/Database.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace foliot {
+
+// The catalogue is missing, is not a database, or is not one of ours.
+class CatalogueError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Catalogue {
+ public:
+  // Opens an existing catalogue for reading and writing; never creates one.
+  // Throws CatalogueError when the file is missing, damaged, foreign or of another version.
+  explicit Catalogue(const std::string& path);
+
+  SQLite::Database& db() { return *db_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::unique_ptr<SQLite::Database> db_;
+};
+
+}  // namespace foliot

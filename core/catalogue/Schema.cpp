@@ -1,0 +1,132 @@
+#include "core/catalogue/Schema.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace foliot {
+namespace {
+
+// Text that is looked up or sorted compares without letter case, as users expect of names.
+// Yes/no columns hold -1 and 0. Keys are never reused, so a stale link never finds a new row.
+constexpr const char* kCreateTables = R"sql(
+CREATE TABLE site (
+  site        INTEGER PRIMARY KEY AUTOINCREMENT,
+  ipname      TEXT COLLATE NOCASE,
+  ipaddress   TEXT COLLATE NOCASE,
+  username    TEXT COLLATE NOCASE,
+  description TEXT COLLATE NOCASE,
+  lastvisit   TEXT
+);
+CREATE TABLE directory (
+  directory   INTEGER PRIMARY KEY AUTOINCREMENT,
+  site        INTEGER NOT NULL DEFAULT 0,
+  above       INTEGER NOT NULL DEFAULT 0,
+  name        TEXT COLLATE NOCASE,
+  lastup      TEXT,
+  dsc         TEXT COLLATE NOCASE,
+  userdsc     TEXT COLLATE NOCASE,
+  user        TEXT,
+  notes       TEXT COLLATE NOCASE,
+  keyword     TEXT,
+  updateddate TEXT,
+  updatedtime TEXT,
+  lastvisit   TEXT
+);
+CREATE TABLE file (
+  file        INTEGER PRIMARY KEY AUTOINCREMENT,
+  directory   INTEGER NOT NULL DEFAULT 0,
+  site        INTEGER NOT NULL DEFAULT 0,
+  name        TEXT COLLATE NOCASE,
+  date        TEXT,
+  dsc         TEXT COLLATE NOCASE,
+  userdsc     TEXT COLLATE NOCASE,
+  notes       TEXT COLLATE NOCASE,
+  new         INTEGER NOT NULL DEFAULT 0,
+  updated     INTEGER NOT NULL DEFAULT 0,
+  deleted     INTEGER NOT NULL DEFAULT 0,
+  retrieve    INTEGER NOT NULL DEFAULT 0,
+  user        TEXT,
+  recent      TEXT,
+  keyword     TEXT
+);
+CREATE TABLE "Index" (
+  entry       INTEGER PRIMARY KEY AUTOINCREMENT,
+  word        TEXT COLLATE NOCASE,
+  new         INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE IndexLink (
+  "Index"     INTEGER NOT NULL,
+  File        INTEGER NOT NULL
+);
+CREATE TABLE System (
+  id          INTEGER PRIMARY KEY AUTOINCREMENT,
+  Active      INTEGER NOT NULL DEFAULT 0,
+  editor      TEXT NOT NULL DEFAULT '',
+  ShowMain    INTEGER NOT NULL DEFAULT -1,
+  DefaultSite INTEGER NOT NULL DEFAULT 0,
+  DefaultDir  INTEGER NOT NULL DEFAULT 0,
+  frmMainTop INTEGER, frmMainLeft INTEGER, frmMainWidth INTEGER, frmMainHeight INTEGER,
+  frmDirTop INTEGER, frmDirLeft INTEGER, frmDirWidth INTEGER, frmDirHeight INTEGER,
+  frmFilesTop INTEGER, frmFilesLeft INTEGER, frmFilesWidth INTEGER, frmFilesHeight INTEGER,
+  frmSiteTop INTEGER, frmSiteLeft INTEGER, frmSiteWidth INTEGER, frmSiteHeight INTEGER,
+  frmKeyTop INTEGER, frmKeyLeft INTEGER, frmKeyWidth INTEGER, frmKeyHeight INTEGER,
+  frmIndexTop INTEGER, frmIndexLeft INTEGER, frmIndexWidth INTEGER, frmIndexHeight INTEGER
+);
+)sql";
+
+// One B-tree lookup per natural identity: a site by host name, a directory by
+// (site, above, name), a file by (directory, site, name). Directory first in the file index
+// also serves the per-directory deleted marking and file lists.
+constexpr const char* kCreateIndexes = R"sql(
+CREATE INDEX site_by_ipname      ON site (ipname);
+CREATE INDEX directory_by_parent ON directory (site, above, name);
+CREATE INDEX directory_by_above  ON directory (above);
+CREATE INDEX file_by_directory   ON file (directory, site, name);
+CREATE INDEX indexlink_by_index  ON IndexLink ("Index");
+)sql";
+
+constexpr const char* kInsertPreparedSettings = R"sql(
+INSERT INTO System (id, Active, editor, ShowMain, DefaultSite, DefaultDir,
+  frmMainTop, frmMainLeft, frmMainWidth, frmMainHeight,
+  frmDirTop, frmDirLeft, frmDirWidth, frmDirHeight,
+  frmFilesTop, frmFilesLeft, frmFilesWidth, frmFilesHeight,
+  frmSiteTop, frmSiteLeft, frmSiteWidth, frmSiteHeight)
+VALUES (1, -1, '', -1, 0, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)
+)sql";
+
+}  // namespace
+
+void createSchema(SQLite::Database& db) {
+  SQLite::Transaction transaction(db);
+  db.exec(kCreateTables);
+  db.exec(kCreateIndexes);
+  SQLite::Statement insert(db, kInsertPreparedSettings);
+  int column = 1;
+  for (const DesignGeometry& g : {kDesignMain, kDesignDir, kDesignFiles, kDesignSite}) {
+    for (int value : {g.top, g.left, g.width, g.height}) insert.bind(column++, value);
+  }
+  insert.exec();
+  db.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+  transaction.commit();
+}
+
+void writePreparedCatalogue(const std::string& path) {
+  if (std::filesystem::exists(path)) {
+    throw std::runtime_error(path + " already exists; a catalogue is never overwritten");
+  }
+  // Written under a temporary name and renamed, so a failure never leaves half a catalogue.
+  const std::string partial = path + ".partial";
+  std::filesystem::remove(partial);
+  try {
+    SQLite::Database db(partial, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    createSchema(db);
+  } catch (...) {
+    std::filesystem::remove(partial);
+    throw;
+  }
+  std::filesystem::rename(partial, path);
+}
+
+}  // namespace foliot

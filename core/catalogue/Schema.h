@@ -1,0 +1,29 @@
+#pragma once
+// The catalogue's tables, indexes and the prepared settings row.
+
+#include <string>
+
+namespace SQLite { class Database; }
+
+namespace foliot {
+
+// Raised with PRAGMA user_version; a catalogue of another version is refused on open.
+inline constexpr int kSchemaVersion = 1;
+
+// The six tables every catalogue must hold.
+inline constexpr const char* kCatalogueTables[] = {"site", "directory", "file", "Index", "IndexLink", "System"};
+
+// Window geometry of a prepared catalogue, in twips: where each window stands as designed.
+struct DesignGeometry { int top, left, width, height; };
+inline constexpr DesignGeometry kDesignMain{5475, 8565, 6705, 5655};
+inline constexpr DesignGeometry kDesignDir{1305, 30, 3270, 5895};
+inline constexpr DesignGeometry kDesignFiles{1275, 345, 3630, 5640};
+inline constexpr DesignGeometry kDesignSite{1095, 270, 3375, 6075};
+
+// Creates the tables and indexes and the settings row id 1 in an empty database.
+void createSchema(SQLite::Database& db);
+
+// Writes a new prepared catalogue file; refuses (throws) when the path already exists.
+void writePreparedCatalogue(const std::string& path);
+
+}  // namespace foliot

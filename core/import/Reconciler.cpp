@@ -1,0 +1,179 @@
+#include "core/import/Reconciler.h"
+
+#include "core/import/ImportTexts.h"
+#include "core/ports/ImportProgress.h"
+#include "core/ports/Messages.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <optional>
+
+namespace foliot {
+namespace {
+
+// Where several rows share a natural identity, the oldest is the one used.
+constexpr const char* kFindSite = "SELECT site FROM site WHERE ipname = ? ORDER BY site LIMIT 1";
+constexpr const char* kInsertSite = "INSERT INTO site (ipname, ipaddress) VALUES (?, ?)";
+
+constexpr const char* kFindDirectory =
+    "SELECT directory FROM directory WHERE name = ? AND site = ? AND above = ? ORDER BY directory LIMIT 1";
+constexpr const char* kInsertLevel = "INSERT INTO directory (name, above, site) VALUES (?, ?, ?)";
+constexpr const char* kInsertLastLevel =
+    "INSERT INTO directory (name, dsc, userdsc, above, site) VALUES (?, ?, ?, ?, ?)";
+// A local description counts as empty when it holds no text, with or without a value.
+constexpr const char* kEditLastLevel =
+    "UPDATE directory SET dsc = ?1, userdsc = CASE WHEN userdsc IS NULL OR userdsc = '' THEN ?1 ELSE userdsc END "
+    "WHERE directory = ?2";
+constexpr const char* kLastUpdated = "SELECT lastup FROM directory WHERE directory = ?";
+constexpr const char* kSetLastUpdated = "UPDATE directory SET lastup = ? WHERE directory = ?";
+constexpr const char* kMarkFilesDeleted = "UPDATE file SET deleted = -1 WHERE directory = ?";
+
+constexpr const char* kFindFile =
+    "SELECT file FROM file WHERE site = ? AND directory = ? AND name = ? ORDER BY file LIMIT 1";
+constexpr const char* kUpdateFile =
+    "UPDATE file SET date = ?1, updated = -1, dsc = ?2, "
+    "userdsc = CASE WHEN userdsc IS NULL OR userdsc = '' THEN ?2 ELSE userdsc END, deleted = 0, new = 0 "
+    "WHERE file = ?3";
+constexpr const char* kInsertFile =
+    "INSERT INTO file (site, directory, date, name, dsc, userdsc, deleted, new) VALUES (?1, ?2, ?3, ?4, ?5, ?5, 0, -1)";
+
+std::optional<Key> firstKey(SQLite::Statement& query) {
+  std::optional<Key> key;
+  if (query.executeStep()) key = query.getColumn(0).getInt64();
+  query.reset();
+  return key;
+}
+
+void bindDate(SQLite::Statement& statement, int index, const std::optional<std::string>& date) {
+  if (date) {
+    statement.bind(index, *date);
+  } else {
+    statement.bind(index);
+  }
+}
+
+}  // namespace
+
+Reconciler::Reconciler(SQLite::Database& db, NavigationState& navigation, ImportCounters& counters,
+                       ImportProgress& progress, Messages& messages)
+    : db_(db),
+      navigation_(navigation),
+      counters_(counters),
+      progress_(progress),
+      messages_(messages),
+      findFile_(db, kFindFile),
+      updateFile_(db, kUpdateFile),
+      insertFile_(db, kInsertFile) {}
+
+void Reconciler::addSite(const std::string& hostName, const std::string& address) {
+  SQLite::Statement find(db_, kFindSite);
+  find.bind(1, hostName);
+  if (const auto site = firstKey(find)) {
+    navigation_.currentSite = *site;
+  } else {
+    progress_.setCounter(ImportCounter::SitesAdded, ++counters_.sitesAdded);
+    SQLite::Statement insert(db_, kInsertSite);
+    insert.bind(1, hostName);
+    insert.bind(2, address);
+    insert.exec();
+    navigation_.currentSite = db_.getLastInsertRowid();
+  }
+  progress_.setStatus(std::string(texts::kGotSite) + hostName);
+}
+
+Key Reconciler::findOrAddLevel(const std::string& name, bool last, const std::string& title) {
+  SQLite::Statement find(db_, kFindDirectory);
+  find.bind(1, name);
+  find.bind(2, navigation_.currentSite);
+  find.bind(3, navigation_.parentDirectory);
+  if (const auto found = firstKey(find)) {
+    if (last) {
+      SQLite::Statement edit(db_, kEditLastLevel);
+      edit.bind(1, title);
+      edit.bind(2, *found);
+      edit.exec();
+    }
+    return *found;
+  }
+  progress_.setCounter(ImportCounter::DirectoriesAdded, ++counters_.directoriesAdded);
+  if (last) {
+    SQLite::Statement insert(db_, kInsertLastLevel);
+    insert.bind(1, name);
+    insert.bind(2, title);
+    insert.bind(3, title);
+    insert.bind(4, navigation_.parentDirectory);
+    insert.bind(5, navigation_.currentSite);
+    insert.exec();
+  } else {
+    SQLite::Statement insert(db_, kInsertLevel);
+    insert.bind(1, name);
+    insert.bind(2, navigation_.parentDirectory);
+    insert.bind(3, navigation_.currentSite);
+    insert.exec();
+  }
+  return db_.getLastInsertRowid();
+}
+
+bool Reconciler::checkAlreadyLoaded(Key directory, const std::string& lastUpdated) {
+  SQLite::Statement query(db_, kLastUpdated);
+  query.bind(1, directory);
+  query.executeStep();
+  const SQLite::Column stored = query.getColumn(0);
+  if (!stored.isNull() && stored.getString() == lastUpdated) {
+    return messages_.ask({std::string(texts::kAlreadyLoaded), std::string(texts::kAlreadyLoadedTitle),
+                          MessageStyle::YesNo});
+  }
+  SQLite::Statement set(db_, kSetLastUpdated);
+  set.bind(1, lastUpdated);
+  set.bind(2, directory);
+  set.exec();
+  return true;
+}
+
+bool Reconciler::addDirectoryPath(const std::string& path, const std::string& title, const std::string& lastUpdated) {
+  navigation_.parentDirectory = 0;
+  std::string_view rest = path;
+  if (rest.starts_with('/')) rest.remove_prefix(1);
+  for (;;) {
+    const std::size_t slash = rest.find('/');
+    const bool last = slash == std::string_view::npos;
+    const std::string level(last ? rest : rest.substr(0, slash));
+    navigation_.parentDirectory = findOrAddLevel(level, last, title);
+    if (last) break;
+    rest.remove_prefix(slash + 1);
+  }
+  navigation_.currentDirectory = navigation_.parentDirectory;
+
+  if (!checkAlreadyLoaded(navigation_.currentDirectory, lastUpdated)) return false;
+  progress_.setStatus(std::string(texts::kGotDirectory) + title);
+
+  SQLite::Statement mark(db_, kMarkFilesDeleted);
+  mark.bind(1, navigation_.currentDirectory);
+  mark.exec();
+  return true;
+}
+
+void Reconciler::addFile(const FileLine& file) {
+  findFile_.bind(1, navigation_.currentSite);
+  findFile_.bind(2, navigation_.currentDirectory);
+  findFile_.bind(3, file.name);
+  if (const auto found = firstKey(findFile_)) {
+    progress_.setCounter(ImportCounter::FilesUpdated, ++counters_.filesUpdated);
+    bindDate(updateFile_, 1, file.date);
+    updateFile_.bind(2, file.description);
+    updateFile_.bind(3, *found);
+    updateFile_.exec();
+    updateFile_.reset();
+  } else {
+    progress_.setCounter(ImportCounter::FilesAdded, ++counters_.filesAdded);
+    insertFile_.bind(1, navigation_.currentSite);
+    insertFile_.bind(2, navigation_.currentDirectory);
+    bindDate(insertFile_, 3, file.date);
+    insertFile_.bind(4, file.name);
+    insertFile_.bind(5, file.description);
+    insertFile_.exec();
+    insertFile_.reset();
+  }
+}
+
+}  // namespace foliot

@@ -1,0 +1,43 @@
+#pragma once
+// Brings the catalogue in line with one listing: finds or adds the site, every level of the
+// path and each listed file; marks the directory's other files deleted.
+
+#include "core/browse/NavigationState.h"
+#include "core/import/ImportReceiver.h"
+#include "core/import/ImportState.h"
+
+#include <SQLiteCpp/Statement.h>
+
+namespace SQLite { class Database; }
+
+namespace foliot {
+
+class ImportProgress;
+class Messages;
+
+class Reconciler : public ImportReceiver {
+ public:
+  Reconciler(SQLite::Database& db, NavigationState& navigation, ImportCounters& counters, ImportProgress& progress,
+             Messages& messages);
+
+  void addSite(const std::string& hostName, const std::string& address) override;
+  bool addDirectoryPath(const std::string& path, const std::string& title, const std::string& lastUpdated) override;
+  void addFile(const FileLine& file) override;
+
+ private:
+  Key findOrAddLevel(const std::string& name, bool last, const std::string& title);
+  bool checkAlreadyLoaded(Key directory, const std::string& lastUpdated);
+
+  SQLite::Database& db_;
+  NavigationState& navigation_;
+  ImportCounters& counters_;
+  ImportProgress& progress_;
+  Messages& messages_;
+
+  // Prepared once per import: each file line costs one lookup and one insert or update.
+  SQLite::Statement findFile_;
+  SQLite::Statement updateFile_;
+  SQLite::Statement insertFile_;
+};
+
+}  // namespace foliot

@@ -1,0 +1,99 @@
+#include "core/startup/Startup.h"
+
+#include "core/Workspace.h"
+#include "core/editor/LaunchEditor.h"
+#include "core/import/ImportDriver.h"
+#include "core/import/Reconciler.h"
+#include "core/ports/Messages.h"
+#include "core/ports/StartupWindow.h"
+#include "core/settings/StartupSettings.h"
+#include "core/startup/ProgramLocation.h"
+#include "core/startup/StartupTexts.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+namespace foliot {
+namespace {
+
+void say(Messages& messages, std::string text, MessageStyle style = MessageStyle::Ok, std::string_view title = {}) {
+  messages.show({std::move(text), std::string(title), style});
+}
+
+bool openCatalogue(Workspace& workspace, Messages& messages) {
+  try {
+    workspace.catalogue = std::make_unique<Catalogue>(workspace.startup.cataloguePath);
+    return true;
+  } catch (const CatalogueError&) {
+    workspace.catalogue.reset();
+    say(messages, std::string(texts::kDatabaseWrong));
+    return false;
+  }
+}
+
+StartupNext importCommandLineFile(Workspace& workspace, StartupPorts& ports) {
+  StartupValues& values = workspace.startup;
+  if (!openCatalogue(workspace, ports.messages)) return StartupNext::EndProgram;
+  SQLite::Database& db = workspace.catalogue->db();
+
+  ImportResult result;
+  try {
+    // Everything an import writes is one transaction: kept whole or not at all.
+    SQLite::Transaction transaction(db);
+    const StartupSettings settings = readStartupSettings(db);
+    values.editorCommand = settings.editorCommand;
+    values.showMainFlag = settings.showMain;
+    ports.window.showMainFlagRead();
+
+    Reconciler reconciler(db, workspace.navigation, workspace.counters, ports.window, ports.messages);
+    result = importIndexFile(values.commandLineFile, reconciler, ports.window, ports.messages, values.flags);
+    if (result.outcome == ImportOutcome::Completed && values.flags.abort == 0) transaction.commit();
+  } catch (const SQLite::Exception& e) {
+    say(ports.messages, texts::catalogueWriteFailed(e.what()), MessageStyle::Exclamation);
+    return StartupNext::EndProgram;
+  }
+
+  switch (result.outcome) {
+    case ImportOutcome::CannotOpen:
+      say(ports.messages, texts::cannotOpenFile(values.commandLineFile, result.reason), MessageStyle::Exclamation);
+      return StartupNext::EndProgram;
+    case ImportOutcome::NotText:
+      say(ports.messages, texts::notText());
+      return StartupNext::EndProgram;
+    case ImportOutcome::NotAnIndex:
+      launchEditor(values.editorCommand, values.commandLineFile, ports.editor, ports.messages);
+      return StartupNext::EndProgram;
+    case ImportOutcome::Aborted:
+    case ImportOutcome::Completed:
+      break;
+  }
+  // After a rollback the catalogue is opened afresh, as it was before the import.
+  if (values.flags.abort != 0 && !openCatalogue(workspace, ports.messages)) return StartupNext::EndProgram;
+  return values.showMainFlag == 0 ? StartupNext::EndProgram : StartupNext::ShowMainWindow;
+}
+
+}  // namespace
+
+StartupNext runStartup(Workspace& workspace, const std::string& executablePath, const std::string& commandLine,
+                       StartupPorts& ports) {
+  StartupValues& values = workspace.startup;
+  values.commandLineFile = commandLine;
+
+  const auto location = locateProgram(executablePath);
+  if (!location) {
+    say(ports.messages, texts::renamedExecutable(), MessageStyle::Exclamation, texts::kRenamedTitle);
+    return StartupNext::EndProgram;
+  }
+  values.programDirectory = location->programDirectory;
+  values.cataloguePath = location->cataloguePath;
+
+  if (commandLine.empty()) {
+    return openCatalogue(workspace, ports.messages) ? StartupNext::ShowMainWindow : StartupNext::EndProgram;
+  }
+  if (commandLine.size() >= 3 && commandLine.ends_with("zip")) {
+    say(ports.messages, std::string(texts::kZipFile));
+    return StartupNext::EndProgram;
+  }
+  return importCommandLineFile(workspace, ports);
+}
+
+}  // namespace foliot
