@@ -1,0 +1,194 @@
+#include "core/Workspace.h"
+#include "core/ports/ScriptedMessages.h"
+#include "core/startup/Startup.h"
+#include "tests/support/TestSupport.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <gtest/gtest.h>
+
+namespace foliot {
+namespace {
+
+// A program folder with a prepared catalogue; the executable path only has to name foliot in it.
+class StartupTest : public ::testing::Test {
+ protected:
+  StartupTest() { test::makeCatalogue(dir.file("FOLIOT.mdb")); }
+
+  StartupNext start(const std::string& commandLine, const std::string& executable = "foliot") {
+    StartupPorts ports{messages, window, launcher};
+    return runStartup(workspace, dir.file(executable), commandLine, ports);
+  }
+  std::string index(const std::string& text) {
+    test::writeFile(dir.file("index.txt"), text);
+    return dir.file("index.txt");
+  }
+  std::vector<std::string> catalogueRows(const std::string& sql) {
+    SQLite::Database db(dir.file("FOLIOT.mdb"));
+    return test::queryRows(db, sql);
+  }
+  void setSettings(const std::string& assignments) {
+    SQLite::Database db(dir.file("FOLIOT.mdb"), SQLite::OPEN_READWRITE);
+    db.exec("UPDATE System SET " + assignments + " WHERE Active = -1");
+  }
+  std::vector<std::string> messageTexts() const {
+    std::vector<std::string> texts;
+    for (const Message& m : messages.shown()) texts.push_back(m.text);
+    return texts;
+  }
+
+  test::TempDir dir;
+  Workspace workspace;
+  ScriptedMessages messages;
+  test::RecordingWindow window;
+  test::RecordingLauncher launcher;
+};
+
+const std::string kIndex = "**  Index of T in ~ftp/pub at host1 [10.0.0.1]  **\n**  Last Updated: 1  **\n\nA.ZIP 940101 a\n";
+
+TEST_F(StartupTest, ImportIsCommittedAndTheMainWindowFollows) {
+  EXPECT_EQ(start(index(kIndex)), StartupNext::ShowMainWindow);
+  EXPECT_EQ(catalogueRows("SELECT name, new FROM file"), std::vector<std::string>{"A.ZIP|-1"});
+  EXPECT_TRUE(messages.shown().empty());
+  EXPECT_EQ(workspace.startup.programDirectory, dir.path().string());
+  EXPECT_EQ(workspace.startup.cataloguePath, dir.file("FOLIOT.mdb"));
+  EXPECT_EQ(window.showMainReads, 1);
+  EXPECT_EQ(workspace.navigation.currentSite, 1);
+  EXPECT_EQ(workspace.navigation.currentDirectory, 1);
+  ASSERT_TRUE(workspace.catalogue);
+}
+
+TEST_F(StartupTest, ShowMainOffEndsTheProgramAfterTheCommit) {
+  setSettings("ShowMain = 0");
+  EXPECT_EQ(start(index(kIndex)), StartupNext::EndProgram);
+  EXPECT_EQ(workspace.startup.showMainFlag, 0);
+  EXPECT_EQ(catalogueRows("SELECT count(*) FROM file"), std::vector<std::string>{"1"});
+}
+
+TEST_F(StartupTest, EmptyCommandLineOpensTheCatalogueWithoutReadingSettings) {
+  EXPECT_EQ(start(""), StartupNext::ShowMainWindow);
+  EXPECT_TRUE(workspace.catalogue);
+  EXPECT_EQ(window.showMainReads, 0);
+}
+
+TEST_F(StartupTest, RefusalsBeforeTheCatalogueIsTouched) {
+  struct Case {
+    const char* executable;
+    const char* commandLine;
+    std::string message;
+    std::string title;
+  };
+  const Case cases[] = {
+      {"Foliot", "x.txt",
+       "Error: It appears that you have changed the name of the\nFOLIOT executable.  It must be: foliot",
+       "Error -- FOLIOT improperly renamed."},
+      {"foliot.bin", "", "Error: It appears that you have changed the name of the\nFOLIOT executable.  It must be: foliot",
+       "Error -- FOLIOT improperly renamed."},
+      {"foliot", "listing.zip", "This appears to be a zip file.  Aborting.", ""},
+  };
+  for (const Case& c : cases) {
+    Workspace fresh;
+    ScriptedMessages said;
+    StartupPorts ports{said, window, launcher};
+    EXPECT_EQ(runStartup(fresh, dir.file(c.executable), c.commandLine, ports), StartupNext::EndProgram);
+    ASSERT_EQ(said.shown().size(), 1u) << c.executable << " " << c.commandLine;
+    EXPECT_EQ(said.shown()[0].text, c.message);
+    EXPECT_EQ(said.shown()[0].title, c.title);
+    EXPECT_FALSE(fresh.catalogue) << "the catalogue is not opened";
+  }
+}
+
+TEST_F(StartupTest, ShortOrCapitalZipNamesGoOnToTheImport) {
+  for (const char* name : {"LIST.ZIP", "ip"}) {
+    Workspace fresh;
+    ScriptedMessages said;
+    StartupPorts ports{said, window, launcher};
+    test::writeFile(dir.file(name), "not an index\n");
+    EXPECT_EQ(runStartup(fresh, dir.file("foliot"), dir.file(name), ports), StartupNext::EndProgram);
+    EXPECT_TRUE(said.shown().empty()) << name;
+    ASSERT_FALSE(launcher.starts.empty());
+    EXPECT_EQ(launcher.starts.back().file, dir.file(name)) << "judged by its content: not an index";
+  }
+}
+
+TEST_F(StartupTest, CatalogueThatCannotBeOpenedIsToldAndNothingElseHappens) {
+  std::filesystem::remove(dir.file("FOLIOT.mdb"));
+  for (const std::string& commandLine : {std::string(), index(kIndex)}) {
+    ScriptedMessages said;
+    StartupPorts ports{said, window, launcher};
+    Workspace fresh;
+    EXPECT_EQ(runStartup(fresh, dir.file("foliot"), commandLine, ports), StartupNext::EndProgram);
+    ASSERT_EQ(said.shown().size(), 1u);
+    EXPECT_EQ(said.shown()[0].text, "There is something wrong with the database.  Have you moved or renamed it?");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.file("FOLIOT.mdb"))) << "no catalogue is created";
+}
+
+TEST_F(StartupTest, AbortRollsTheImportBackAndReopensTheCatalogue) {
+  ASSERT_EQ(start(index(kIndex)), StartupNext::ShowMainWindow);
+  std::string body;
+  for (int i = 0; i < 50; ++i) body += "F" + std::to_string(i) + ".ZIP 950101 more\n";
+  // A second run of the program: Abort is pressed twenty lines into its import.
+  Workspace second;
+  StartupPorts ports{messages, window, launcher};
+  window.abortFlag = &second.startup.flags.abort;
+  window.abortAfterYields = window.yields + 20;
+  EXPECT_EQ(runStartup(second, dir.file("foliot"),
+                       index("**  Index of T in ~ftp/pub at host1 [10.0.0.1]  **\n**  Last Updated: 2  **\n\n" + body),
+                       ports),
+            StartupNext::ShowMainWindow);
+  EXPECT_EQ(second.startup.flags.abort, 1);
+  ASSERT_TRUE(second.catalogue) << "opened again after the rollback";
+  EXPECT_EQ(test::queryRows(second.catalogue->db(), "SELECT name, deleted, new FROM file"),
+            std::vector<std::string>{"A.ZIP|0|-1"});
+  EXPECT_EQ(test::queryText(second.catalogue->db(), "SELECT lastup FROM directory WHERE name = 'pub'"), "1    ");
+}
+
+TEST_F(StartupTest, FilesThatAreNotTextEndTheProgramAndKeepNothing) {
+  const std::string file = index(kIndex + std::string("B.ZIP 940101 \0binary\n", 21));
+  EXPECT_EQ(start(file), StartupNext::EndProgram);
+  EXPECT_EQ(messageTexts(), std::vector<std::string>{"This file appears to be an invalid format, perhaps binary.\nAborting."});
+  EXPECT_EQ(catalogueRows("SELECT count(*) FROM site UNION ALL SELECT count(*) FROM file"),
+            (std::vector<std::string>{"0", "0"}));
+}
+
+TEST_F(StartupTest, FileThatCannotBeOpenedIsNamedWithTheReason) {
+  EXPECT_EQ(start(dir.file("missing.txt")), StartupNext::EndProgram);
+  ASSERT_EQ(messages.shown().size(), 1u);
+  EXPECT_EQ(messages.shown()[0].text, "FOLIOT cannot open the file " + dir.file("missing.txt") + "\nNo such file or directory");
+  EXPECT_TRUE(launcher.starts.empty());
+}
+
+TEST_F(StartupTest, NotAnIndexStartsTheEditorWithTheFileAsOneArgument) {
+  setSettings("editor = '/usr/bin/my editor --new-window'");
+  const std::string name = dir.file("x; rm -rf ~ $(touch pwned) 'quoted'.txt");
+  test::writeFile(name, "just some text\n");
+  EXPECT_EQ(start(name), StartupNext::EndProgram);
+  ASSERT_EQ(launcher.starts.size(), 1u);
+  EXPECT_EQ(launcher.starts[0].program, "/usr/bin/my");
+  EXPECT_EQ(launcher.starts[0].arguments, (std::vector<std::string>{"editor", "--new-window"}));
+  EXPECT_EQ(launcher.starts[0].file, name);
+  EXPECT_TRUE(messages.shown().empty());
+  EXPECT_EQ(catalogueRows("SELECT count(*) FROM site"), std::vector<std::string>{"0"});
+}
+
+TEST_F(StartupTest, EditorThatCannotStartIsNamedInAMessage) {
+  setSettings("editor = 'no-such-editor'");
+  launcher.failWith = "No such file or directory";
+  EXPECT_EQ(start(index("plain text\n")), StartupNext::EndProgram);
+  EXPECT_EQ(messageTexts(),
+            std::vector<std::string>{"The file editor could not be started: no-such-editor\nNo such file or directory"});
+}
+
+TEST_F(StartupTest, CatalogueThatCannotBeWrittenKeepsNothingAndSaysSo) {
+  {
+    SQLite::Database db(dir.file("FOLIOT.mdb"), SQLite::OPEN_READWRITE);
+    db.exec("CREATE TRIGGER refuse BEFORE INSERT ON file BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  }
+  EXPECT_EQ(start(index(kIndex)), StartupNext::EndProgram);
+  ASSERT_EQ(messages.shown().size(), 1u);
+  EXPECT_NE(messages.shown()[0].text.find("nothing of this import was kept"), std::string::npos);
+  EXPECT_EQ(catalogueRows("SELECT count(*) FROM site"), std::vector<std::string>{"0"});
+}
+
+}  // namespace
+}  // namespace foliot

@@ -1,0 +1,77 @@
+#include "tests/support/TestSupport.h"
+
+#include "core/catalogue/Schema.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace foliot::test {
+
+TempDir::TempDir() {
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  path_ = std::filesystem::temp_directory_path() / ("foliot-test-" + std::to_string(random()));
+  std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void makeCatalogue(const std::string& path) { writePreparedCatalogue(path); }
+
+std::string queryText(SQLite::Database& db, const std::string& sql) {
+  SQLite::Statement query(db, sql);
+  if (!query.executeStep() || query.getColumn(0).isNull()) return {};
+  return query.getColumn(0).getString();
+}
+
+std::int64_t queryInt(SQLite::Database& db, const std::string& sql) {
+  SQLite::Statement query(db, sql);
+  return query.executeStep() ? query.getColumn(0).getInt64() : 0;
+}
+
+std::vector<std::string> queryRows(SQLite::Database& db, const std::string& sql) {
+  SQLite::Statement query(db, sql);
+  std::vector<std::string> rows;
+  while (query.executeStep()) {
+    std::string row;
+    for (int c = 0; c < query.getColumnCount(); ++c) {
+      if (c) row += '|';
+      row += query.getColumn(c).isNull() ? "NULL" : query.getColumn(c).getString();
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::string fixture(const std::string& name) { return std::string(FOLIOT_FIXTURES) + "/" + name; }
+
+std::optional<std::filesystem::path> realListings() {
+  const std::filesystem::path path(FOLIOT_REAL_LISTINGS);
+  if (std::filesystem::is_directory(path)) return path;
+  return std::nullopt;
+}
+
+void RecordingWindow::yieldToWindowSystem() {
+  ++yields;
+  if (abortFlag && abortAfterYields >= 0 && yields >= abortAfterYields) *abortFlag = 1;
+}
+
+}  // namespace foliot::test
