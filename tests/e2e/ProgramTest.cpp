@@ -1,0 +1,242 @@
+// The real foliot binary, run from a program folder of its own on fixture files; the
+// catalogue is checked with SQL afterwards. Messages go to a log instead of a message box.
+
+#include "tests/support/TestSupport.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace foliot {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Exit {
+  int code = -1;
+  std::vector<std::string> messages;  // "kind<TAB>title<TAB>text", line breaks as \n
+};
+
+int spawnAndWait(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+  std::vector<char*> args, envp;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  args.push_back(nullptr);
+  envp.push_back(nullptr);
+  pid_t pid;
+  if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), envp.data()) != 0) return -1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -2;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
+}
+
+// A program folder: a copy of the binary named as given, and a fresh catalogue beside it.
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override { install("foliot"); }
+
+  void install(const std::string& executableName) {
+    executable = dir.file(executableName);
+    fs::copy_file(FOLIOT_BINARY, executable, fs::copy_options::overwrite_existing);
+    if (!fs::exists(catalogue())) test::makeCatalogue(catalogue());
+  }
+  std::string catalogue() const { return dir.file("FOLIOT.mdb"); }
+
+  Exit run(const std::vector<std::string>& args, const std::string& answers = "") {
+    const std::string log = dir.file("messages.log");
+    fs::remove(log);
+    std::vector<std::string> argv{executable};
+    argv.insert(argv.end(), args.begin(), args.end());
+    Exit exit;
+    exit.code = spawnAndWait(argv, {"QT_QPA_PLATFORM=offscreen", "FOLIOT_MESSAGE_LOG=" + log, "FOLIOT_ANSWERS=" + answers});
+    std::istringstream lines(test::readFile(log));
+    for (std::string line; std::getline(lines, line);) exit.messages.push_back(line);
+    return exit;
+  }
+
+  std::vector<std::string> rows(const std::string& sql) {
+    SQLite::Database db(catalogue());
+    return test::queryRows(db, sql);
+  }
+  void sql(const std::string& statement) {
+    SQLite::Database db(catalogue(), SQLite::OPEN_READWRITE);
+    db.exec(statement);
+  }
+  std::string copyFixture(const std::string& name, const std::string& as = "") {
+    const std::string target = dir.file(as.empty() ? name : as);
+    fs::copy_file(test::fixture(name), target, fs::copy_options::overwrite_existing);
+    return target;
+  }
+  // An editor that writes each argument it receives on a line of its own.
+  std::string recordingEditor() {
+    const std::string script = dir.file("record editor.sh");
+    test::writeFile(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/editor.args.tmp\"\n"
+                            "mv \"$(dirname \"$0\")/editor.args.tmp\" \"$(dirname \"$0\")/editor.args\"\n");
+    fs::permissions(script, fs::perms::owner_all);
+    return script;
+  }
+  std::string waitForEditorArgs() {
+    const std::string args = dir.file("editor.args");
+    for (int i = 0; i < 500 && !fs::exists(args); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return test::readFile(args);
+  }
+
+  test::TempDir dir;
+  std::string executable;
+};
+
+TEST_F(ProgramTest, ImportsAnIndexAndCommitsIt) {
+  const Exit exit = run({FOLIOT_SAMPLE});
+  EXPECT_EQ(exit.code, 0);
+  EXPECT_TRUE(exit.messages.empty());
+  EXPECT_EQ(rows("SELECT ipname, ipaddress FROM site"), std::vector<std::string>{"ftp.cica.example|192.0.2.10"});
+  EXPECT_EQ(rows("SELECT name, above FROM directory ORDER BY directory"),
+            (std::vector<std::string>{"pub|0", "win3|1", "util|2"}));
+  EXPECT_EQ(rows("SELECT name, date, dsc FROM file WHERE name IN ('README.1ST', 'FOO.TAR.GZ', 'NOTES.TXT') ORDER BY file"),
+            (std::vector<std::string>{"NOTES.TXT|1994-09-01|Release notes", "README.1ST|1994-09-10|Read this first",
+                                      "FOO.TAR.GZ|1994-09-12|Sources, gzipped tar archive"}));
+  EXPECT_EQ(rows("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+}
+
+TEST_F(ProgramTest, SecondLoadOfTheSameListingAsks) {
+  ASSERT_EQ(run({FOLIOT_SAMPLE}).code, 0);
+  const auto before = rows("SELECT * FROM file ORDER BY file");
+  const Exit declined = run({FOLIOT_SAMPLE}, "no");
+  ASSERT_EQ(declined.messages.size(), 1u);
+  EXPECT_EQ(declined.messages[0],
+            "question\tIndex Already Updated\tYou have already loaded this index into FOLIOT.  Go ahead anyway?");
+  EXPECT_EQ(rows("SELECT * FROM file ORDER BY file"), before);
+
+  EXPECT_EQ(run({FOLIOT_SAMPLE}, "yes").code, 0);
+  EXPECT_EQ(rows("SELECT DISTINCT new, updated, deleted FROM file"), std::vector<std::string>{"0|-1|0"});
+}
+
+TEST_F(ProgramTest, ArgumentsAreOneFileName) {
+  copyFixture("example-index.txt", "my index file.txt");
+  EXPECT_EQ(run({dir.file("my"), "index", "file.txt"}).code, 0);
+  EXPECT_EQ(rows("SELECT count(*) FROM file"), std::vector<std::string>{"2"});
+}
+
+TEST_F(ProgramTest, FileThatIsNotAnIndexGoesToTheEditorAsOneArgument) {
+  const std::string editor = recordingEditor();
+  sql("UPDATE System SET editor = '''" + editor + "'' --from-foliot' WHERE Active = -1");
+  const std::string hostile = copyFixture("not-an-index.txt", "notes; touch pwned $(touch pwned2) `touch pwned3`.txt");
+  const Exit exit = run({hostile});
+  EXPECT_EQ(exit.code, 0);
+  EXPECT_TRUE(exit.messages.empty());
+  EXPECT_EQ(waitForEditorArgs(), "--from-foliot\n" + hostile + "\n");
+  for (const char* name : {"pwned", "pwned2", "pwned3"}) EXPECT_FALSE(fs::exists(dir.file(name))) << name;
+  EXPECT_EQ(rows("SELECT count(*) FROM site"), std::vector<std::string>{"0"});
+}
+
+TEST_F(ProgramTest, EditorThatCannotStartIsNamed) {
+  sql("UPDATE System SET editor = '/nonexistent/editor' WHERE Active = -1");
+  const Exit exit = run({copyFixture("not-an-index.txt")});
+  ASSERT_EQ(exit.messages.size(), 1u);
+  EXPECT_EQ(exit.messages[0].rfind("message\tFOLIOT\tThe file editor could not be started: /nonexistent/editor\\n", 0), 0u)
+      << exit.messages[0];
+}
+
+TEST_F(ProgramTest, MessagesThatEndTheProgram) {
+  struct Case {
+    const char* name;
+    std::function<std::vector<std::string>()> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"zip", [&] { return std::vector<std::string>{dir.file("files.zip")}; },
+       "message\tFOLIOT\tThis appears to be a zip file.  Aborting."},
+      {"binary", [&] { return std::vector<std::string>{copyFixture("binary-after-header.txt")}; },
+       "message\tFOLIOT\tThis file appears to be an invalid format, perhaps binary.\\nAborting."},
+      {"missing", [&] { return std::vector<std::string>{dir.file("gone.txt")}; },
+       "message\tFOLIOT\tFOLIOT cannot open the file " + dir.file("gone.txt") + "\\nNo such file or directory"},
+      {"last_hundred", [&] { return std::vector<std::string>{copyFixture("last-100-uploads.txt")}; },
+       "message\tFOLIOT\tI'm sorry, I don't know how to read this file.\\nIt is probably a Last 100 Uploads file.\\n"
+       "I'm going to launch your text editor"},
+  };
+  sql("UPDATE System SET editor = '/bin/true' WHERE Active = -1");
+  for (const Case& c : cases) {
+    const Exit exit = run(c.args());
+    EXPECT_EQ(exit.code, 0) << c.name;
+    ASSERT_EQ(exit.messages.size(), 1u) << c.name;
+    EXPECT_EQ(exit.messages[0], c.message) << c.name;
+    EXPECT_EQ(rows("SELECT count(*) FROM site UNION ALL SELECT count(*) FROM file"),
+              (std::vector<std::string>{"0", "0"})) << c.name;
+  }
+}
+
+TEST_F(ProgramTest, RenamedExecutableRefusesToRun) {
+  for (const char* name : {"Foliot", "foliot-old"}) {
+    install(name);
+    const Exit exit = run({FOLIOT_SAMPLE});
+    ASSERT_EQ(exit.messages.size(), 1u) << name;
+    EXPECT_EQ(exit.messages[0], "message\tError -- FOLIOT improperly renamed.\tError: It appears that you have changed "
+                                "the name of the\\nFOLIOT executable.  It must be: foliot");
+  }
+  EXPECT_EQ(rows("SELECT count(*) FROM site"), std::vector<std::string>{"0"});
+}
+
+TEST_F(ProgramTest, DamagedCatalogueIsToldAndNotTouched) {
+  test::writeFile(catalogue(), "this is not a catalogue, but it is someone's file");
+  const Exit exit = run({FOLIOT_SAMPLE});
+  ASSERT_EQ(exit.messages.size(), 1u);
+  EXPECT_EQ(exit.messages[0],
+            "message\tFOLIOT\tThere is something wrong with the database.  Have you moved or renamed it?");
+  EXPECT_EQ(test::readFile(catalogue()), "this is not a catalogue, but it is someone's file");
+}
+
+TEST_F(ProgramTest, RealCicaListingUnderAHeaderImportsEveryEntry) {
+  const auto listings = test::realListings();
+  if (!listings) GTEST_SKIP() << "the real listings are not here";
+  const std::string body = test::readFile((*listings / "cica-cd-walnutcreek_WIN3_UTIL_00_INDEX.TXT").string());
+  test::writeFile(dir.file("util.txt"),
+                  "**  Index of Windows utilities in ~ftp/pub/win3/util at ftp.cica.indiana.edu [129.79.20.84]  **\r\n"
+                  "**  Last Updated: 12/20/93  **\r\n\r\n" + body);
+  std::size_t entries = 0;
+  std::istringstream lines(body);
+  for (std::string line; std::getline(lines, line);) entries += line.find('.') != std::string::npos;
+  EXPECT_EQ(run({dir.file("util.txt")}).code, 0);
+  EXPECT_EQ(rows("SELECT count(*) FROM file"), std::vector<std::string>{std::to_string(entries)});
+  EXPECT_EQ(rows("SELECT count(*) FROM file WHERE date IS NULL"), std::vector<std::string>{"0"});
+}
+
+TEST(Mkcatalogue, WritesACatalogueAndNeverOverwrites) {
+  test::TempDir dir;
+  const std::string path = dir.file("new.mdb");
+  EXPECT_EQ(spawnAndWait({FOLIOT_MKCATALOGUE, path}, {}), 0);
+  {
+    SQLite::Database db(path);
+    EXPECT_EQ(test::queryRows(db, "SELECT id, Active FROM System"), std::vector<std::string>{"1|-1"});
+  }
+  test::writeFile(dir.file("notes.mdb"), "precious");
+  EXPECT_EQ(spawnAndWait({FOLIOT_MKCATALOGUE, dir.file("notes.mdb")}, {}), 1);
+  EXPECT_EQ(test::readFile(dir.file("notes.mdb")), "precious");
+}
+
+TEST(Build, PreparedCatalogueLiesBesideTheExecutable) {
+  const fs::path built = fs::path(FOLIOT_BINARY).parent_path() / "FOLIOT.mdb";
+  ASSERT_TRUE(fs::exists(built));
+  SQLite::Database db(built.string());
+  EXPECT_EQ(test::queryInt(db, "PRAGMA user_version"), 1);
+}
+
+}  // namespace
+}  // namespace foliot
