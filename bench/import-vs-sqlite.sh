@@ -115,7 +115,7 @@ for db in "$program/FOLIOT.mdb" "$sqlite_db"; do
     status=1
   fi
 done
-dump() { sqlite3 -csv "$1" "SELECT * FROM file ORDER BY file" | md5sum | cut -d' ' -f1; }
+dump() { sqlite3 -quote "$1" "SELECT * FROM file ORDER BY file" | md5sum | cut -d' ' -f1; }
 if [ "$(dump "$program/FOLIOT.mdb")" != "$(dump "$sqlite_db")" ]; then
   echo "FAIL: the two catalogues hold different file rows" >&2
   status=1
