@@ -1,13 +1,18 @@
 #pragma once
-// The program-wide state of one FOLIOT process: the open catalogue, where the user is, and
-// the values the start-up sets. Exactly one per process; tests make their own.
+// The program-wide state of one FOLIOT process: the open catalogue, where the user is, the
+// data sources the windows show, and the values the start-up sets. Exactly one per process;
+// tests make their own.
 
+#include "core/browse/BrowseTexts.h"
 #include "core/browse/NavigationState.h"
 #include "core/catalogue/Catalogue.h"
+#include "core/catalogue/DataSource.h"
 #include "core/import/ImportState.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace foliot {
 
@@ -20,11 +25,50 @@ struct StartupValues {
   ImportFlags flags;
 };
 
+// The tabs of the main window, by number.
+enum MainTab { kSiteTab = 0, kDirectoryTab = 1, kFileTab = 2, kIndexTab = 3 };
+
+struct DataSources {
+  DataSource dirList{"datDirList"};      // frmDir's grid
+  DataSource filesList{"datfileslist"};  // frmFiles' grid
+  DataSource siteList{"datSiteList"};    // frmSite's grid
+  DataSource site{"datSite"};            // the main window's Site page
+  DataSource dir{"datDir"};              // its Directory page
+  DataSource file{"datFile"};            // its File page
+
+  template <typename F>
+  void forEach(F f) {
+    for (DataSource* d : {&dirList, &filesList, &siteList, &site, &dir, &file}) f(*d);
+  }
+};
+
 struct Workspace {
   std::unique_ptr<Catalogue> catalogue;
   NavigationState navigation;
   StartupValues startup;
   ImportCounters counters;
+
+  int fileListMode = 0;  // 0..6 one directory, 10..16 every file
+  int mainTab = kFileTab;
+  bool siteListLoaded = false;
+  bool showMainChecked = false;  // "&Show Main on Retrieve"
+  DataSources data;
+  BrowseTexts texts;
+
+  // Gives every data source the open catalogue (or none while it is closed).
+  void attachDataSources() {
+    SQLite::Database* db = catalogue ? &catalogue->db() : nullptr;
+    data.forEach([db](DataSource& d) { d.attach(db); });
+  }
+
+  std::vector<std::function<void()>> textListeners;
+  void textsChanged() {
+    for (auto& listener : textListeners) listener();
+  }
+  void setStatus(std::string text) {
+    texts.status = std::move(text);
+    textsChanged();
+  }
 };
 
 }  // namespace foliot

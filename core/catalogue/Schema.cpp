@@ -78,13 +78,21 @@ CREATE TABLE System (
 
 // One B-tree lookup per natural identity: a site by host name, a directory by
 // (site, above, name), a file by (directory, site, name). Directory first in the file index
-// also serves the per-directory deleted marking and file lists.
+// also serves the per-directory deleted marking and file lists. The list of every file can be
+// shown in seven orders; each has an index, so its first screen needs no sort of the catalogue.
 constexpr const char* kCreateIndexes = R"sql(
 CREATE INDEX site_by_ipname      ON site (ipname);
 CREATE INDEX directory_by_parent ON directory (site, above, name);
 CREATE INDEX directory_by_above  ON directory (above);
 CREATE INDEX file_by_directory   ON file (directory, site, name);
 CREATE INDEX indexlink_by_index  ON IndexLink ("Index");
+CREATE INDEX file_by_name        ON file (name);
+CREATE INDEX file_by_date        ON file (date);
+CREATE INDEX file_by_dsc         ON file (dsc);
+CREATE INDEX file_by_userdsc     ON file (userdsc);
+CREATE INDEX file_by_deleted     ON file (deleted);
+CREATE INDEX file_by_retrieve    ON file (retrieve);
+CREATE INDEX file_by_new         ON file (new);
 )sql";
 
 constexpr const char* kInsertPreparedSettings = R"sql(

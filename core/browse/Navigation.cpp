@@ -1,0 +1,196 @@
+#include "core/browse/Navigation.h"
+
+#include "core/Workspace.h"
+#include "core/browse/SiteList.h"
+#include "core/filelist/FileList.h"
+#include "core/filelist/FileListMode.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <unordered_set>
+
+namespace foliot {
+namespace {
+
+const std::vector<std::string> kDirListColumns = {"directory", "site",  "above",   "name",       "dsc",
+                                                  "userdsc",   "user",  "notes",   "keyword",    "updateddate"};
+
+struct DirectoryRow {
+  Key site = 0;
+  Key above = 0;
+  std::string name;
+  std::string dsc;
+};
+
+std::optional<DirectoryRow> lookupDirectory(SQLite::Database& db, Key site, Key directory) {
+  SQLite::Statement query(db, "SELECT site, above, name, dsc FROM directory WHERE site = ? AND directory = ?");
+  query.bind(1, site);
+  query.bind(2, directory);
+  if (!query.executeStep()) return std::nullopt;
+  return DirectoryRow{query.getColumn(0).getInt64(), query.getColumn(1).getInt64(), query.getColumn(2).getString(),
+                      query.getColumn(3).getString()};
+}
+
+std::optional<Key> siteOfDirectory(SQLite::Database& db, Key directory) {
+  SQLite::Statement query(db, "SELECT site FROM directory WHERE directory = ?");
+  query.bind(1, directory);
+  if (!query.executeStep()) return std::nullopt;
+  return query.getColumn(0).getInt64();
+}
+
+// The current directory's row is gone: the site's first directory, else the first site's.
+void fallBackToAnExistingDirectory(Workspace& ws) {
+  NavigationState& nav = ws.navigation;
+  if (auto first = firstDirectoryOfSite(ws, nav.currentSite)) {
+    nav.currentDirectory = *first;
+    return;
+  }
+  SQLite::Statement sites(ws.catalogue->db(), "SELECT site FROM site ORDER BY site");
+  while (sites.executeStep()) {
+    const Key site = sites.getColumn(0).getInt64();
+    if (auto first = firstDirectoryOfSite(ws, site)) {
+      nav.currentSite = site;
+      nav.currentDirectory = *first;
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<Key> firstDirectoryOfSite(Workspace& ws, Key site) {
+  SQLite::Statement query(ws.catalogue->db(), "SELECT directory FROM directory WHERE site = ? ORDER BY directory LIMIT 1");
+  query.bind(1, site);
+  if (!query.executeStep()) return std::nullopt;
+  return query.getColumn(0).getInt64();
+}
+
+void changeDirectory(Workspace& ws) {
+  ws.setStatus(" Changing directory...");
+  NavigationState& nav = ws.navigation;
+  SQLite::Database& db = ws.catalogue->db();
+
+  auto site = siteOfDirectory(db, nav.currentDirectory);
+  if (!site) {
+    fallBackToAnExistingDirectory(ws);
+    site = siteOfDirectory(db, nav.currentDirectory);
+  }
+
+  const bool alone = nav.parentDirectory == 0;
+  const std::string where = std::string(alone ? "where  directory = " : "where  above = ") + std::to_string(nav.currentDirectory);
+  ws.data.dirList.setRecordSource(makeRecordSource(
+      "Select directory, site, above, name, dsc, userdsc, user, notes, keyword, updateddate from directory " + where,
+      "directory", kDirListColumns, where, ""));
+  ws.data.dirList.refresh();
+
+  if (site && *site != nav.currentSite) {
+    nav.currentSite = *site;
+    showCurrentSite(ws);
+  }
+  updateFileList(ws);
+}
+
+void showCurrentSite(Workspace& ws) { ws.data.site.findKey(ws.navigation.currentSite); }
+
+void showDirectoryCaptions(Workspace& ws) {
+  NavigationState& nav = ws.navigation;
+  BrowseTexts& t = ws.texts;
+  SQLite::Database& db = ws.catalogue->db();
+  const bool allFiles = isAllFilesMode(ws.fileListMode);
+
+  std::string path, moveUpText;
+  const auto current = lookupDirectory(db, nav.currentSite, nav.currentDirectory);
+  Key walk = current ? current->above : 0;
+  path = "\\" + (current ? current->name : std::string());
+
+  if (current && !current->dsc.empty()) {
+    t.filesCaption = "Files in: " + current->dsc;
+    t.dirCaption = "Dir: " + current->dsc;
+  } else {
+    ensureSiteListLoaded(ws);
+    t.filesCaption = t.dirCaption = t.siteCaption;
+  }
+  if (allFiles) t.filesCaption = "Showing ALL FILES";
+
+  if (walk == 0) {
+    path = "\\... [root]";
+    moveUpText = "ROOT";
+  } else {
+    // A damaged catalogue may hold a loop of parents: each directory is walked once.
+    std::unordered_set<Key> seen{nav.currentDirectory};
+    while (walk != 0 && seen.insert(walk).second) {
+      const auto row = lookupDirectory(db, nav.currentSite, walk);
+      if (!row) break;
+      moveUpText = "\\" + row->name + moveUpText;
+      path = "\\" + row->name + path;
+      walk = row->above;
+    }
+    path += "...";
+  }
+
+  t.filesGridCaption = "Files in " + path;
+  if (moveUpText != "ROOT") {
+    t.dirUpCaption = t.filesUpCaption = "Move Up to " + moveUpText;
+  } else {
+    t.dirUpCaption = t.filesUpCaption = "ROOT";
+  }
+  if (allFiles) {
+    t.filesGridCaption = "ALL FILES";
+    t.dirUpCaption = "All FILES";
+    t.filesUpCaption = "ALL FILES";
+  }
+  t.dirGridCaption = path;
+  ws.textsChanged();
+  if (ws.mainTab == kDirectoryTab) refreshRecordView(ws);
+}
+
+void moveUp(Workspace& ws) {
+  SQLite::Statement query(ws.catalogue->db(), "Select directory, above from directory where directory = ?");
+  query.bind(1, ws.navigation.currentDirectory);
+  if (!query.executeStep()) return;
+  const Key above = query.getColumn(1).getInt64();
+  if (above == 0) return;
+  ws.navigation.currentDirectory = above;
+  changeDirectory(ws);
+  showDirectoryCaptions(ws);
+}
+
+void refreshRecordView(Workspace& ws) {
+  if (ws.mainTab == kDirectoryTab) showDirectoryRecord(ws);
+  if (ws.mainTab == kFileTab) showFileRecord(ws);
+}
+
+void showDirectoryRecord(Workspace& ws) {
+  const std::string where = "where directory = " + std::to_string(ws.navigation.currentDirectory);
+  ws.data.dir.setRecordSource(makeRecordSource(
+      "Select directory, site, above, name, lastup, dsc, userdsc, user, notes, keyword, updateddate, updatedtime, "
+      "lastvisit from directory " + where,
+      "directory",
+      {"directory", "site", "above", "name", "lastup", "dsc", "userdsc", "user", "notes", "keyword", "updateddate",
+       "updatedtime", "lastvisit"},
+      where, ""));
+  ws.data.dir.refresh();
+  ws.texts.pathText = ws.texts.dirGridCaption;
+  ws.textsChanged();
+}
+
+void showFileRecord(Workspace& ws) {
+  const std::string where = "where file = " + std::to_string(ws.navigation.currentFile);
+  ws.data.file.setRecordSource(makeRecordSource(
+      "Select file, directory, name, dsc, userdsc, user, date, recent, notes, keyword, deleted, retrieve from file " + where,
+      "file",
+      {"file", "directory", "name", "dsc", "userdsc", "user", "date", "recent", "notes", "keyword", "deleted", "retrieve"},
+      where, ""));
+  ws.data.file.refresh();
+}
+
+void openDirectoryListRow(Workspace& ws) {
+  const auto key = ws.data.dirList.currentKey();
+  if (!key) return;
+  ws.navigation.parentDirectory = ws.navigation.currentDirectory;
+  ws.navigation.currentDirectory = *key;
+  changeDirectory(ws);
+  showDirectoryCaptions(ws);
+}
+
+}  // namespace foliot

@@ -1,0 +1,160 @@
+#include "core/catalogue/DataSource.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <algorithm>
+
+namespace foliot {
+namespace {
+// Rows read by key stay at hand for repainting; a screen needs a few dozen.
+constexpr std::size_t kCachedRows = 512;
+}  // namespace
+
+RecordSource makeRecordSource(std::string text, std::string table, std::vector<std::string> columns,
+                              std::string whereClause, std::string orderClause) {
+  RecordSource source;
+  source.text = std::move(text);
+  source.keyColumn = columns.front();
+  source.keysQuery = "SELECT " + source.keyColumn + " FROM " + table + (whereClause.empty() ? "" : " " + whereClause) +
+                     orderClause;
+  source.table = std::move(table);
+  source.columns = std::move(columns);
+  return source;
+}
+
+void DataSource::attach(SQLite::Database* db) {
+  db_ = db;
+  keys_.clear();
+  cache_.clear();
+  pending_.clear();
+  current_ = -1;
+}
+
+void DataSource::notify(const std::vector<Listener>& listeners) {
+  for (const Listener& listener : listeners) listener();
+}
+
+void DataSource::refresh() {
+  pending_.clear();
+  cache_.clear();
+  keys_.clear();
+  current_ = -1;
+  if (db_ && !source_.keysQuery.empty()) {
+    SQLite::Statement query(*db_, source_.keysQuery);
+    while (query.executeStep()) keys_.push_back(query.getColumn(0).getInt64());
+    if (!keys_.empty()) current_ = 0;
+  }
+  notify(resetListeners_);
+  notify(currentListeners_);
+}
+
+void DataSource::setCurrentRow(std::int64_t row) {
+  if (row < 0 || row >= rowCount() || row == current_) return;
+  commit();
+  current_ = row;
+  notify(currentListeners_);
+}
+
+std::optional<Key> DataSource::keyAt(std::int64_t row) const {
+  if (row < 0 || row >= rowCount()) return std::nullopt;
+  return keys_[static_cast<std::size_t>(row)];
+}
+
+bool DataSource::findKey(Key key) {
+  const auto it = std::find(keys_.begin(), keys_.end(), key);
+  if (it == keys_.end()) return false;
+  const auto row = static_cast<std::int64_t>(it - keys_.begin());
+  if (row != current_) {
+    commit();
+    current_ = row;
+  }
+  notify(currentListeners_);
+  return true;
+}
+
+DataSource::Row DataSource::readRow(Key key) {
+  std::string sql = "SELECT ";
+  for (std::size_t i = 0; i < source_.columns.size(); ++i) sql += (i ? ", " : "") + source_.columns[i];
+  sql += " FROM " + source_.table + " WHERE " + source_.keyColumn + " = ?";
+  SQLite::Statement query(*db_, sql);
+  query.bind(1, key);
+  Row row(source_.columns.size());
+  // A row removed since the refresh reads as empty.
+  if (query.executeStep()) {
+    for (int c = 0; c < query.getColumnCount(); ++c) {
+      const SQLite::Column column = query.getColumn(c);
+      if (!column.isNull()) row[static_cast<std::size_t>(c)] = column.getString();
+    }
+  }
+  return row;
+}
+
+const DataSource::Row& DataSource::row(std::int64_t index) {
+  const auto key = keyAt(index);
+  if (!key || !db_) return empty_;
+  if (const auto it = cache_.find(*key); it != cache_.end()) return it->second;
+  if (cache_.size() >= kCachedRows) cache_.clear();
+  return cache_.emplace(*key, readRow(*key)).first->second;
+}
+
+int DataSource::columnIndex(const std::string& column) const {
+  for (std::size_t i = 0; i < source_.columns.size(); ++i) {
+    const std::string& name = source_.columns[i];
+    if (name.size() == column.size() &&
+        std::equal(name.begin(), name.end(), column.begin(), [](char a, char b) { return std::tolower(a) == std::tolower(b); })) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+Field DataSource::value(std::int64_t rowIndex, const std::string& column) {
+  const int c = columnIndex(column);
+  if (c < 0) return std::nullopt;
+  if (rowIndex == current_) {
+    if (const auto it = pending_.find(source_.columns[static_cast<std::size_t>(c)]); it != pending_.end()) return it->second;
+  }
+  const Row& r = row(rowIndex);
+  return r.empty() ? std::nullopt : r[static_cast<std::size_t>(c)];
+}
+
+Field DataSource::currentValue(const std::string& column) { return value(current_, column); }
+
+void DataSource::setField(const std::string& column, Field fieldValue) {
+  const int c = columnIndex(column);
+  if (c < 0 || current_ < 0) return;
+  pending_[source_.columns[static_cast<std::size_t>(c)]] = std::move(fieldValue);
+}
+
+void DataSource::commit() {
+  if (pending_.empty() || !db_) return;
+  const auto key = currentKey();
+  if (!key) {
+    pending_.clear();
+    return;
+  }
+  // Column names come from the record source, never from what the user typed.
+  std::string sql = "UPDATE " + source_.table + " SET ";
+  bool first = true;
+  for (const auto& [column, ignored] : pending_) {
+    sql += (first ? "" : ", ") + column + " = ?";
+    first = false;
+  }
+  sql += " WHERE " + source_.keyColumn + " = ?";
+  SQLite::Statement update(*db_, sql);
+  int index = 1;
+  for (const auto& [column, fieldValue] : pending_) {
+    if (fieldValue) {
+      update.bind(index++, *fieldValue);
+    } else {
+      update.bind(index++);
+    }
+  }
+  update.bind(index, *key);
+  update.exec();
+  pending_.clear();
+  cache_.erase(*key);
+  notify(rowsChangedListeners_);
+}
+
+}  // namespace foliot

@@ -1,0 +1,94 @@
+#pragma once
+// A record source and its rows, with a current row: what a list or a record page shows.
+// It keeps only the ordered keys of its rows and reads a row's columns by key when asked,
+// so a list of a million files costs eight bytes a row.
+
+#include "core/browse/NavigationState.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace SQLite { class Database; }
+
+namespace foliot {
+
+using Field = std::optional<std::string>;  // a column's value as text; no value for NULL
+
+struct RecordSource {
+  std::string text;                  // the statement as the program states it
+  std::string table;                 // the table the rows come from
+  std::string keyColumn;             // that table's key, the first column of text
+  std::vector<std::string> columns;  // the columns of text, in order
+  std::string keysQuery;             // the same rows' keys, in the same order
+};
+
+class DataSource {
+ public:
+  using Row = std::vector<Field>;
+  using Listener = std::function<void()>;
+
+  explicit DataSource(std::string name) : name_(std::move(name)) {}
+  DataSource(const DataSource&) = delete;
+  DataSource& operator=(const DataSource&) = delete;
+
+  const std::string& name() const { return name_; }
+  void attach(SQLite::Database* db);
+  bool attached() const { return db_ != nullptr; }
+
+  void setRecordSource(RecordSource source) { source_ = std::move(source); }
+  const RecordSource& recordSource() const { return source_; }
+
+  // Runs the record source again; the first row becomes current (none when there are no rows).
+  void refresh();
+
+  std::int64_t rowCount() const { return static_cast<std::int64_t>(keys_.size()); }
+  std::int64_t currentRow() const { return current_; }
+  // Pending edits of the row that is left are committed first, as a user expects of a move.
+  void setCurrentRow(std::int64_t row);
+  std::optional<Key> keyAt(std::int64_t row) const;
+  std::optional<Key> currentKey() const { return keyAt(current_); }
+
+  // Positions on the row whose key is given; false (and no move) when no row has it.
+  bool findKey(Key key);
+
+  const Row& row(std::int64_t index);
+  int columnIndex(const std::string& column) const;
+  Field value(std::int64_t row, const std::string& column);
+  Field currentValue(const std::string& column);
+
+  // Edits of the current row are held here until commit() writes them.
+  void setField(const std::string& column, Field value);
+  void commit();
+  bool hasPendingEdits() const { return !pending_.empty(); }
+
+  // Called after refresh(), after the current row moved, and after a commit changed a row.
+  void onReset(Listener listener) { resetListeners_.push_back(std::move(listener)); }
+  void onCurrentChanged(Listener listener) { currentListeners_.push_back(std::move(listener)); }
+  void onRowsChanged(Listener listener) { rowsChangedListeners_.push_back(std::move(listener)); }
+
+ private:
+  static void notify(const std::vector<Listener>& listeners);
+  Row readRow(Key key);
+
+  std::string name_;
+  SQLite::Database* db_ = nullptr;
+  RecordSource source_;
+  std::vector<Key> keys_;
+  std::int64_t current_ = -1;
+  std::unordered_map<Key, Row> cache_;
+  std::map<std::string, Field> pending_;
+  Row empty_;
+  std::vector<Listener> resetListeners_, currentListeners_, rowsChangedListeners_;
+};
+
+// Builds a record source on one table: "SELECT cols from table [where ...][ order by ...]".
+// The statement text is given as the program states it; keysQuery is derived from its parts.
+RecordSource makeRecordSource(std::string text, std::string table, std::vector<std::string> columns,
+                              std::string whereClause, std::string orderClause);
+
+}  // namespace foliot

@@ -1,0 +1,74 @@
+#include "core/filelist/FileList.h"
+
+#include "core/Workspace.h"
+#include "core/browse/Navigation.h"
+#include "core/filelist/FileListMode.h"
+#include "core/ports/Messages.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+namespace foliot {
+
+void updateFileList(Workspace& ws) {
+  ws.setStatus(" Updating file list...");
+  const RecordSource source = fileListSource(ws.fileListMode, ws.navigation.currentDirectory);
+  ws.data.filesList.setRecordSource(source);
+  ws.data.filesList.refresh();
+  ws.data.file.setRecordSource(source);
+  ws.data.file.refresh();
+  ws.texts.status = " Ready.";
+  if (isAllFilesMode(ws.fileListMode)) {
+    ws.texts.filesCaption = "Showing ALL FILES";
+    ws.texts.filesGridCaption = "ALL FILES";
+  }
+  ws.textsChanged();
+}
+
+void chooseFileListMode(Workspace& ws, int mode) {
+  ws.fileListMode = mode;
+  updateFileList(ws);
+}
+
+void followFileListRow(Workspace& ws) {
+  const auto key = ws.data.filesList.currentKey();
+  if (!key) return;
+  ws.navigation.currentFile = *key;
+  if (ws.mainTab == kFileTab) refreshRecordView(ws);
+}
+
+void openFileListRow(Workspace& ws) {
+  DataSource& list = ws.data.filesList;
+  const auto key = list.currentKey();
+  if (!key) return;
+  if (!isAllFilesMode(ws.fileListMode)) {
+    ws.data.file.findKey(*key);
+    return;
+  }
+  const auto directory = list.currentValue("directory");
+  ws.fileListMode -= 10;
+  ws.navigation.currentDirectory = directory ? std::stoll(*directory) : 0;
+  changeDirectory(ws);
+  showDirectoryCaptions(ws);
+  ws.data.file.findKey(*key);
+  list.findKey(*key);
+}
+
+bool purgeDeletedFiles(Workspace& ws, Messages& messages) {
+  if (!messages.ask({"Are you sure you want to purge the files that have been deleted?", "Purge Deletes",
+                     MessageStyle::YesNo})) {
+    return false;
+  }
+  ws.setStatus(" Purging deleted files...");
+  SQLite::Database& db = ws.catalogue->db();
+  if (!isAllFilesMode(ws.fileListMode)) {
+    db.exec("Delete from file where site = " + std::to_string(ws.navigation.currentSite) +
+            " and directory = " + std::to_string(ws.navigation.currentDirectory) + " and deleted =  -1");
+  } else {
+    db.exec("Delete from file where deleted =  -1");
+  }
+  changeDirectory(ws);
+  ws.setStatus(" Ready.");
+  return true;
+}
+
+}  // namespace foliot

@@ -1,0 +1,67 @@
+#include "core/filelist/FileListMode.h"
+
+namespace foliot {
+namespace {
+
+constexpr const char* kHead =
+    "SELECT file, directory, name, new,  dsc, userdsc,user, date, recent, notes, deleted, retrieve from file ";
+constexpr const char* kOrders[7] = {" order by name",    " order by date DESC", " order by dsc",
+                                    " order by userdsc", " order by deleted",   " order by retrieve",
+                                    " order by new"};
+
+const FileListColumn kName{"Name", "name", 1290, false};
+const FileListColumn kDate{"Date", "date", 890, false};
+const FileListColumn kDescription{"Description", "dsc", 4800, false};
+const FileListColumn kNew{"New", "new", 500, true};
+const FileListColumn kDel{"Del", "deleted", 500, true};
+const FileListColumn kRtrv{"Rtrv", "retrieve", 500, true};
+const FileListColumn kLocal{"Local Description", "userdsc", 4800, false};
+const FileListColumn kNotes{"Notes", "notes", 4800, false};
+
+}  // namespace
+
+RecordSource fileListSource(int mode, Key currentDirectory) {
+  const int order = mode % 10;
+  const std::string where = isAllFilesMode(mode) ? "" : "where directory = " + std::to_string(currentDirectory);
+  // Ties within an order keep the rows in the order they were added.
+  std::string keysOrder = std::string(kOrders[order]) + (order == 1 ? ", file DESC" : ", file");
+  RecordSource source = makeRecordSource(
+      std::string(kHead) + where + kOrders[order], "file",
+      {"file", "directory", "name", "new", "dsc", "userdsc", "user", "date", "recent", "notes", "deleted", "retrieve"},
+      where, keysOrder);
+  return source;
+}
+
+std::array<FileListColumn, 8> fileListColumns(int mode) {
+  switch (mode % 10) {
+    case 1: return {kDate, kName, kDescription, kNew, kDel, kRtrv, kLocal, kNotes};
+    case 2: return {kDescription, kName, kDate, kNew, kDel, kRtrv, kLocal, kNotes};
+    case 3: return {kLocal, kName, kDate, kNew, kDel, kRtrv, kDescription, kNotes};
+    case 4: return {kDel, kName, kDate, kDescription, kNew, kRtrv, kLocal, kNotes};
+    case 5: return {kRtrv, kName, kDate, kDescription, kNew, kDel, kLocal, kNotes};
+    case 6: return {kNew, kName, kDate, kDescription, kRtrv, kDel, kLocal, kNotes};
+    default: return {kName, kDate, kDescription, kNew, kDel, kRtrv, kLocal, kNotes};
+  }
+}
+
+const std::array<FileListMenuItem, 7> kSortMenuItems = {{
+    {"sortbyname", "By &Name", 0},
+    {"SortbyDate", "By &Date", 1},
+    {"SortbyDsc", "By De&scription", 2},
+    {"sortbylocal", "By &Local Description", 3},
+    {"sortbynew", "By &New", 6},
+    {"sortbydeleted", "By D&eleted", 4},
+    {"SortbyRetrieve", "By &Retreive", 5},
+}};
+
+const std::array<FileListMenuItem, 7> kAllFilesMenuItems = {{
+    {"allbyname", "By &Name", 10},
+    {"Allbydate", "By &Date", 11},
+    {"allbydsc", "By De&scription", 12},
+    {"Allbylocal", "By &Local Description", 13},
+    {"allbynew", "By &New", 16},
+    {"AllbyDel", "By D&eleted", 14},
+    {"AllbyRetrieve", "By &Retrieve", 15},
+}};
+
+}  // namespace foliot

@@ -1,0 +1,50 @@
+#include "core/mainwindow/MainWindowData.h"
+
+#include "core/Workspace.h"
+#include "core/browse/Navigation.h"
+#include "core/filelist/FileList.h"
+
+namespace foliot {
+
+void connectDataSources(Workspace& ws) {
+  ws.data.filesList.onCurrentChanged([&ws] { followFileListRow(ws); });
+}
+
+void loadMainWindowData(Workspace& ws) {
+  NavigationState& nav = ws.navigation;
+  ws.data.site.setRecordSource(makeRecordSource("Select site, ipname, ipaddress, username, description, lastvisit from site",
+                                                "site", {"site", "ipname", "ipaddress", "username", "description", "lastvisit"},
+                                                "", ""));
+  ws.data.site.refresh();
+  if (nav.currentSite != 0) {
+    ws.data.site.findKey(nav.currentSite);
+  } else if (const auto first = ws.data.site.currentKey()) {
+    nav.currentSite = *first;
+  }
+  if (nav.currentDirectory == 0) {
+    const std::string where = "where site = " + std::to_string(nav.currentSite);
+    ws.data.dir.setRecordSource(makeRecordSource(
+        "SELECT directory, lastup, site, above, name, dsc, userdsc, user, notes, updateddate, updatedtime, lastvisit "
+        "from directory " + where,
+        "directory",
+        {"directory", "lastup", "site", "above", "name", "dsc", "userdsc", "user", "notes", "updateddate", "updatedtime",
+         "lastvisit"},
+        where, ""));
+    ws.data.dir.refresh();
+    if (const auto first = ws.data.dir.currentKey()) {
+      nav.currentDirectory = *first;
+      nav.parentDirectory = std::stoll(ws.data.dir.currentValue("above").value_or("0"));
+    }
+  } else {
+    nav.parentDirectory = nav.currentDirectory;
+  }
+  changeDirectory(ws);
+  showDirectoryCaptions(ws);
+}
+
+void selectMainTab(Workspace& ws, int tab) {
+  ws.mainTab = tab;
+  refreshRecordView(ws);
+}
+
+}  // namespace foliot

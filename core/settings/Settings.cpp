@@ -1,0 +1,133 @@
+#include "core/settings/Settings.h"
+
+#include "core/Workspace.h"
+#include "core/browse/Navigation.h"
+#include "core/catalogue/Schema.h"
+#include "core/ports/Messages.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+namespace foliot {
+namespace {
+
+constexpr const char* kGeometryColumns =
+    "frmDirTop, frmDirLeft, frmDirWidth, frmDirHeight, frmFilesTop, frmFilesLeft, frmFilesWidth, frmFilesHeight, "
+    "frmMainTop, frmMainLeft, frmMainWidth, frmMainHeight, frmSiteTop, frmSiteLeft, frmSiteWidth, frmSiteHeight";
+
+TwipsRect design(const DesignGeometry& g) { return {g.top, g.left, g.width, g.height}; }
+
+// The four windows in the order their columns stand.
+std::array<TwipsRect*, 4> windows(WindowGeometries& g) { return {&g.dir, &g.files, &g.main, &g.site}; }
+
+bool siteExists(SQLite::Database& db, Key site) {
+  SQLite::Statement query(db, "SELECT 1 FROM site WHERE site = ?");
+  query.bind(1, site);
+  return query.executeStep();
+}
+
+bool directoryExists(SQLite::Database& db, Key directory) {
+  SQLite::Statement query(db, "SELECT 1 FROM directory WHERE directory = ?");
+  query.bind(1, directory);
+  return query.executeStep();
+}
+
+std::optional<Key> firstSite(SQLite::Database& db) {
+  SQLite::Statement query(db, "SELECT site FROM site ORDER BY site LIMIT 1");
+  if (!query.executeStep()) return std::nullopt;
+  return query.getColumn(0).getInt64();
+}
+
+SettingsLoad firstRun(Messages& messages) {
+  messages.show({"You must load an index into FOLIOT the first time you run it.", {}, MessageStyle::Ok});
+  return SettingsLoad::EndProgram;
+}
+
+}  // namespace
+
+void repairSettingsRows(SQLite::Database& db) {
+  const auto active = db.execAndGet("SELECT count(*) FROM System WHERE Active = -1").getInt();
+  if (active == 1) return;
+  SQLite::Transaction transaction(db);
+  if (active > 1) {
+    db.exec("UPDATE System SET Active = 0 WHERE Active = -1 AND id <> (SELECT max(id) FROM System WHERE Active = -1)");
+  } else {
+    SQLite::Statement insert(db, std::string("INSERT INTO System (Active, editor, ShowMain, DefaultSite, DefaultDir, ") +
+                                     kGeometryColumns + ") VALUES (-1, '', -1, 0, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    int column = 1;
+    for (const DesignGeometry& g : {kDesignDir, kDesignFiles, kDesignMain, kDesignSite}) {
+      for (int value : {g.top, g.left, g.width, g.height}) insert.bind(column++, value);
+    }
+    insert.exec();
+  }
+  transaction.commit();
+}
+
+SettingsLoad loadSettings(Workspace& ws, Messages& messages, WindowGeometries& geometry) {
+  SQLite::Database& db = ws.catalogue->db();
+  repairSettingsRows(db);
+  SQLite::Statement row(db, std::string("SELECT editor, ShowMain, DefaultSite, DefaultDir, ") + kGeometryColumns +
+                                " FROM System WHERE Active = -1");
+  row.executeStep();
+  NavigationState& nav = ws.navigation;
+  if (nav.currentDirectory == 0) nav.currentDirectory = row.getColumn(3).getInt64();
+  if (nav.currentSite == 0) nav.currentSite = row.getColumn(2).getInt64();
+  if (nav.currentSite == 0) return firstRun(messages);
+
+  // A stored default that a purge or a damaged catalogue removed falls back to what exists.
+  if (!siteExists(db, nav.currentSite)) {
+    const auto site = firstSite(db);
+    if (!site) return firstRun(messages);
+    nav.currentSite = *site;
+  }
+  if (nav.currentDirectory == 0 || !directoryExists(db, nav.currentDirectory)) {
+    const auto directory = firstDirectoryOfSite(ws, nav.currentSite);
+    if (!directory) return firstRun(messages);
+    nav.currentDirectory = *directory;
+  }
+
+  ws.showMainChecked = row.getColumn(1).getInt() == -1;
+  const WindowGeometries designed{design(kDesignMain), design(kDesignDir), design(kDesignFiles), design(kDesignSite)};
+  geometry = designed;
+  auto targets = windows(geometry);
+  for (int w = 0; w < 4; ++w) {
+    // A window whose stored geometry has no value keeps its design geometry.
+    const int base = 4 + w * 4;
+    if (row.getColumn(base).isNull() || row.getColumn(base + 2).isNull()) continue;
+    *targets[static_cast<std::size_t>(w)] = {row.getColumn(base).getInt(), row.getColumn(base + 1).getInt(),
+                                             row.getColumn(base + 2).getInt(), row.getColumn(base + 3).getInt()};
+  }
+  ws.startup.editorCommand = row.getColumn(0).getString();
+  return SettingsLoad::Ready;
+}
+
+void saveSettings(Workspace& ws, const WindowGeometries& geometry) {
+  SQLite::Database& db = ws.catalogue->db();
+  repairSettingsRows(db);
+  SQLite::Transaction transaction(db);
+  const Key id = db.execAndGet("SELECT id FROM System WHERE Active = -1").getInt64();
+  std::string sql;
+  if (id == 1) {
+    db.exec("UPDATE System SET Active = 0 WHERE id = 1");
+    sql = std::string("INSERT INTO System (Active, ") + kGeometryColumns +
+          ", DefaultDir, DefaultSite, editor, ShowMain) VALUES (-1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+  } else {
+    sql = "UPDATE System SET frmDirTop = ?, frmDirLeft = ?, frmDirWidth = ?, frmDirHeight = ?, frmFilesTop = ?, "
+          "frmFilesLeft = ?, frmFilesWidth = ?, frmFilesHeight = ?, frmMainTop = ?, frmMainLeft = ?, frmMainWidth = ?, "
+          "frmMainHeight = ?, frmSiteTop = ?, frmSiteLeft = ?, frmSiteWidth = ?, frmSiteHeight = ?, DefaultDir = ?, "
+          "DefaultSite = ?, editor = ?, ShowMain = ? WHERE id = " + std::to_string(id);
+  }
+  SQLite::Statement write(db, sql);
+  int column = 1;
+  WindowGeometries values = geometry;
+  for (const TwipsRect* rect : windows(values)) {
+    for (int value : {rect->top, rect->left, rect->width, rect->height}) write.bind(column++, value);
+  }
+  write.bind(column++, ws.navigation.currentDirectory);
+  write.bind(column++, ws.navigation.currentSite);
+  write.bind(column++, ws.startup.editorCommand);
+  write.bind(column, ws.showMainChecked ? -1 : 0);
+  write.exec();
+  transaction.commit();
+}
+
+}  // namespace foliot
