@@ -4,6 +4,7 @@
 #include "core/ports/ScriptedMessages.h"
 #include "core/startup/ProgramLocation.h"
 #include "core/startup/Startup.h"
+#include "gui/FrmMain.h"
 #include "gui/FrmWorking.h"
 #include "gui/QtEditorLauncher.h"
 #include "gui/QtMessages.h"
@@ -42,8 +43,15 @@ int main(int argc, char* argv[]) {
   foliot::StartupPorts ports{*messages, working, editor};
 
   const foliot::StartupNext next = runStartup(workspace, foliot::currentExecutablePath(), commandLine, ports);
+  if (next == foliot::StartupNext::EndProgram) {
+    working.unload();
+    return EXIT_SUCCESS;
+  }
+  // The main window runs the program from here; closing it ends the run.
+  foliot::gui::FrmMain mainWindow(workspace, *messages, editor);
+  const bool loaded = mainWindow.load();
   working.unload();
-  // The main window takes over here once it exists; until then the program ends.
-  (void)next;
-  return EXIT_SUCCESS;
+  if (!loaded) return EXIT_SUCCESS;
+  mainWindow.show();
+  return QApplication::exec();
 }

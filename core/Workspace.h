@@ -3,6 +3,7 @@
 // data sources the windows show, and the values the start-up sets. Exactly one per process;
 // tests make their own.
 
+#include "core/Signal.h"
 #include "core/browse/BrowseTexts.h"
 #include "core/browse/NavigationState.h"
 #include "core/catalogue/Catalogue.h"
@@ -61,10 +62,9 @@ struct Workspace {
     data.forEach([db](DataSource& d) { d.attach(db); });
   }
 
-  std::vector<std::function<void()>> textListeners;
-  void textsChanged() {
-    for (auto& listener : textListeners) listener();
-  }
+  Signal textsSignal;
+  std::vector<Subscription> subscriptions;  // the core's own listeners
+  void textsChanged() { textsSignal.fire(); }
   void setStatus(std::string text) {
     texts.status = std::move(text);
     textsChanged();

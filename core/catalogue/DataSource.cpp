@@ -30,10 +30,6 @@ void DataSource::attach(SQLite::Database* db) {
   current_ = -1;
 }
 
-void DataSource::notify(const std::vector<Listener>& listeners) {
-  for (const Listener& listener : listeners) listener();
-}
-
 void DataSource::refresh() {
   pending_.clear();
   cache_.clear();
@@ -44,15 +40,15 @@ void DataSource::refresh() {
     while (query.executeStep()) keys_.push_back(query.getColumn(0).getInt64());
     if (!keys_.empty()) current_ = 0;
   }
-  notify(resetListeners_);
-  notify(currentListeners_);
+  reset.fire();
+  currentChanged.fire();
 }
 
 void DataSource::setCurrentRow(std::int64_t row) {
   if (row < 0 || row >= rowCount() || row == current_) return;
   commit();
   current_ = row;
-  notify(currentListeners_);
+  currentChanged.fire();
 }
 
 std::optional<Key> DataSource::keyAt(std::int64_t row) const {
@@ -68,7 +64,7 @@ bool DataSource::findKey(Key key) {
     commit();
     current_ = row;
   }
-  notify(currentListeners_);
+  currentChanged.fire();
   return true;
 }
 
@@ -154,7 +150,13 @@ void DataSource::commit() {
   update.exec();
   pending_.clear();
   cache_.erase(*key);
-  notify(rowsChangedListeners_);
+  rowsChanged.fire();
+  committed.fire();
+}
+
+void DataSource::dropCachedRows() {
+  cache_.clear();
+  rowsChanged.fire();
 }
 
 }  // namespace foliot

@@ -3,6 +3,7 @@
 // It keeps only the ordered keys of its rows and reads a row's columns by key when asked,
 // so a list of a million files costs eight bytes a row.
 
+#include "core/Signal.h"
 #include "core/browse/NavigationState.h"
 
 #include <cstdint>
@@ -30,7 +31,6 @@ struct RecordSource {
 class DataSource {
  public:
   using Row = std::vector<Field>;
-  using Listener = std::function<void()>;
 
   explicit DataSource(std::string name) : name_(std::move(name)) {}
   DataSource(const DataSource&) = delete;
@@ -66,13 +66,16 @@ class DataSource {
   void commit();
   bool hasPendingEdits() const { return !pending_.empty(); }
 
-  // Called after refresh(), after the current row moved, and after a commit changed a row.
-  void onReset(Listener listener) { resetListeners_.push_back(std::move(listener)); }
-  void onCurrentChanged(Listener listener) { currentListeners_.push_back(std::move(listener)); }
-  void onRowsChanged(Listener listener) { rowsChangedListeners_.push_back(std::move(listener)); }
+  // Emitted after refresh(), after the current row moved, and after a commit changed a row.
+  Signal reset;
+  Signal currentChanged;
+  Signal rowsChanged;  // a commit here, or rows changed through another data source
+  Signal committed;    // a commit here
+
+  // Rows were written through another data source: read them again when next shown.
+  void dropCachedRows();
 
  private:
-  static void notify(const std::vector<Listener>& listeners);
   Row readRow(Key key);
 
   std::string name_;
@@ -83,7 +86,6 @@ class DataSource {
   std::unordered_map<Key, Row> cache_;
   std::map<std::string, Field> pending_;
   Row empty_;
-  std::vector<Listener> resetListeners_, currentListeners_, rowsChangedListeners_;
 };
 
 // Builds a record source on one table: "SELECT cols from table [where ...][ order by ...]".

@@ -22,4 +22,17 @@ std::optional<std::string> isoDateFromYymmdd(std::string_view s) {
   return iso;
 }
 
+std::string displayDate(std::string_view iso) {
+  const bool isIso = iso.size() == 10 && iso[4] == '-' && iso[7] == '-';
+  if (!isIso) return std::string(iso);
+  std::string shown = "00/00/00";
+  shown[0] = iso[5];
+  shown[1] = iso[6];
+  shown[3] = iso[8];
+  shown[4] = iso[9];
+  shown[6] = iso[2];
+  shown[7] = iso[3];
+  return shown;
+}
+
 }  // namespace foliot

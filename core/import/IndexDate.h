@@ -11,4 +11,7 @@ namespace foliot {
 // digits forming a real calendar date gives no value.
 std::optional<std::string> isoDateFromYymmdd(std::string_view sixCharacters);
 
+// A stored date as the index wrote it: "1994-09-15" shows as "09/15/94". Other text shows as it is.
+std::string displayDate(std::string_view iso);
+
 }  // namespace foliot

@@ -7,7 +7,15 @@
 namespace foliot {
 
 void connectDataSources(Workspace& ws) {
-  ws.data.filesList.onCurrentChanged([&ws] { followFileListRow(ws); });
+  ws.subscriptions.push_back(ws.data.filesList.currentChanged.connect([&ws] { followFileListRow(ws); }));
+  // A row saved through one data source shows its new values in all the others.
+  ws.data.forEach([&ws](DataSource& writer) {
+    ws.subscriptions.push_back(writer.committed.connect([&ws, &writer] {
+      ws.data.forEach([&writer](DataSource& other) {
+        if (&other != &writer) other.dropCachedRows();
+      });
+    }));
+  });
 }
 
 void loadMainWindowData(Workspace& ws) {

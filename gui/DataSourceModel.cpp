@@ -1,0 +1,55 @@
+#include "gui/DataSourceModel.h"
+
+#include "core/catalogue/DataSource.h"
+#include "core/import/IndexDate.h"
+
+namespace foliot::gui {
+
+DataSourceModel::DataSourceModel(DataSource& source, QObject* parent) : QAbstractTableModel(parent), source_(source) {
+  onReset_ = source_.reset.connect([this] {
+    beginResetModel();
+    endResetModel();
+  });
+  onRows_ = source_.rowsChanged.connect([this] {
+    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+  });
+}
+
+void DataSourceModel::setColumns(std::vector<GridColumn> columns) {
+  beginResetModel();
+  columns_ = std::move(columns);
+  endResetModel();
+}
+
+int DataSourceModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(source_.rowCount());
+}
+
+int DataSourceModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+QVariant DataSourceModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || role != Qt::DisplayRole) return {};
+  const GridColumn& column = columns_[static_cast<std::size_t>(index.column())];
+  const Field value = source_.value(index.row(), column.column);
+  switch (column.format) {
+    case GridColumn::Format::YesNo:
+      return (value && *value != "0" && !value->empty()) ? QStringLiteral("Yes") : QStringLiteral("No");
+    case GridColumn::Format::Date:
+      return value ? QString::fromStdString(displayDate(*value)) : QString();
+    case GridColumn::Format::Text:
+      break;
+  }
+  return value ? QString::fromStdString(*value) : QString();
+}
+
+QVariant DataSourceModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole) return {};
+  if (orientation == Qt::Horizontal && section >= 0 && section < columnCount()) {
+    return columns_[static_cast<std::size_t>(section)].heading;
+  }
+  return {};
+}
+
+}  // namespace foliot::gui

@@ -1,0 +1,99 @@
+#include "gui/FieldBinding.h"
+
+#include "core/catalogue/DataSource.h"
+#include "core/import/IndexDate.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+namespace foliot::gui {
+
+FieldBinding::FieldBinding(QWidget* field, DataSource& source, std::string column, Kind kind, QWidget* focusTarget)
+    : QObject(field), field_(field), source_(source), column_(std::move(column)), kind_(kind) {
+  field_->installEventFilter(this);
+  if (kind_ == Kind::DisplayOnly && focusTarget) new FocusForwarder(field_, focusTarget);
+  if (kind_ != Kind::Editable) {
+    if (auto* line = qobject_cast<QLineEdit*>(field_)) line->setReadOnly(true);
+    if (auto* text = qobject_cast<QPlainTextEdit*>(field_)) text->setReadOnly(true);
+  }
+  if (kind_ == Kind::Shown) field_->setFocusPolicy(Qt::NoFocus);
+  onCurrent_ = source_.currentChanged.connect([this] { load(); });
+  onReset_ = source_.reset.connect([this] { load(); });
+  onRows_ = source_.rowsChanged.connect([this] {
+    if (!field_->hasFocus()) load();
+  });
+  load();
+}
+
+FieldBinding::FieldBinding(QCheckBox* box, DataSource& source, std::string column)
+    : QObject(box), field_(box), box_(box), source_(source), column_(std::move(column)), kind_(Kind::Editable) {
+  connect(box_, &QCheckBox::clicked, this, [this] {
+    if (!source_.currentKey()) {
+      load();
+      return;
+    }
+    source_.setField(column_, box_->isChecked() ? "-1" : "0");
+    source_.commit();
+  });
+  onCurrent_ = source_.currentChanged.connect([this] { load(); });
+  onReset_ = source_.reset.connect([this] { load(); });
+  onRows_ = source_.rowsChanged.connect([this] { load(); });
+  load();
+}
+
+QString FieldBinding::text() const {
+  if (auto* line = qobject_cast<QLineEdit*>(field_)) return line->text();
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(field_)) return plain->toPlainText();
+  return {};
+}
+
+void FieldBinding::setText(const QString& value) {
+  if (auto* line = qobject_cast<QLineEdit*>(field_)) {
+    line->setText(value);
+    line->setCursorPosition(0);
+  }
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(field_)) plain->setPlainText(value);
+}
+
+void FieldBinding::load() {
+  const Field value = source_.currentValue(column_);
+  if (box_) {
+    box_->setChecked(value && *value != "0" && !value->empty());
+    return;
+  }
+  // Dates show as the index wrote them; a display-only field is never saved.
+  const bool date = column_ == "date";
+  loaded_ = value ? QString::fromStdString(date ? displayDate(*value) : *value) : QString();
+  setText(loaded_);
+}
+
+void FieldBinding::save() {
+  const QString typed = text();
+  if (typed == loaded_ || !source_.currentKey()) return;
+  source_.setField(column_, typed.toStdString());
+  source_.commit();
+  loaded_ = typed;
+}
+
+bool FieldBinding::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == field_ && event->type() == QEvent::FocusOut && kind_ == Kind::Editable) save();
+  return QObject::eventFilter(watched, event);
+}
+
+FocusForwarder::FocusForwarder(QWidget* field, QWidget* target) : QObject(field), target_(target) {
+  field->installEventFilter(this);
+}
+
+bool FocusForwarder::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn && target_) {
+    QTimer::singleShot(0, target_, [target = target_] {
+      if (target) target->setFocus(Qt::OtherFocusReason);
+    });
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace foliot::gui

@@ -1,0 +1,207 @@
+#include "gui/FrmMain.h"
+
+#include "core/Workspace.h"
+#include "core/editor/LaunchEditor.h"
+#include "core/layout/ListWindowLayout.h"
+#include "core/mainwindow/MainWindowData.h"
+#include "gui/FrmDir.h"
+#include "gui/FrmFiles.h"
+#include "gui/FrmSite.h"
+#include "gui/MainPages.h"
+#include "gui/NavBar.h"
+#include "gui/Twips.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace foliot::gui {
+
+FrmMain::FrmMain(Workspace& ws, Messages& messages, EditorLauncher& editor, QWidget* parent)
+    : TwipsWindow(parent), ws_(ws), messages_(messages), editor_(editor) {
+  setObjectName("frmMain");
+  setWindowTitle("Foliot");
+  QPalette grey = palette();
+  grey.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+  setPalette(grey);
+  setAutoFillBackground(true);
+  auto* central = new QWidget(this);
+  setCentralWidget(central);
+  tabmain_ = new QTabWidget(central);
+  tabmain_->setObjectName("tabmain");
+  tabmain_->setGeometry(twipsRect(120, 120, 6495, 5415, this));
+  pages_ = new MainPages(ws_, tabmain_);
+  buildMenus();
+  onTexts_ = ws_.textsSignal.connect([this] { pages_->status()->setText(QString::fromStdString(ws_.texts.status)); });
+  connect(tabmain_, &QTabWidget::currentChanged, this, &FrmMain::tabSelected);
+  // The desktop session ends: the main window closes as its user would close it.
+  connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { close(); });
+  setTwipsGeometry({5475, 8565, 6705, 5655});
+}
+
+FrmMain::~FrmMain() = default;
+
+void FrmMain::buildMenus() {
+  QMenu* file = menuBar()->addMenu("&File");
+  QAction* comp = file->addAction("&Compact Database");
+  comp->setObjectName("Comp");
+  comp->setEnabled(false);  // compaction comes with its own safe copy; not offered yet
+
+  QMenu* options = menuBar()->addMenu("&Options");
+  QAction* fileEdit = options->addAction("&File Editor");
+  fileEdit->setObjectName("FileEdit");
+  fileEdit->setEnabled(false);  // the editor command dialog is not offered yet
+  showmain_ = options->addAction("&Show Main on Retrieve");
+  showmain_->setObjectName("showmain");
+  showmain_->setCheckable(true);
+  connect(showmain_, &QAction::toggled, this, [this](bool checked) { ws_.showMainChecked = checked; });
+
+  QMenu* window = menuBar()->addMenu("&Window");
+  struct Item { const char* name; const char* caption; ListWindow* (FrmMain::*target)() const; };
+  const auto dir = [](const FrmMain* m) -> ListWindow* { return m->frmDir_.get(); };
+  const auto files = [](const FrmMain* m) -> ListWindow* { return m->frmFiles_.get(); };
+  const auto site = [](const FrmMain* m) -> ListWindow* { return m->frmSite_.get(); };
+  const std::pair<const char*, const char*> names[] = {{"Showsite", "&Site"}, {"showdir", "&Directory"}, {"Showfiles", "&Files"}};
+  const std::function<ListWindow*(const FrmMain*)> targets[] = {site, dir, files};
+  for (int i = 0; i < 3; ++i) {
+    QAction* action = window->addAction(names[i].second);
+    action->setObjectName(names[i].first);
+    connect(action, &QAction::triggered, this, [this, target = targets[i]] {
+      if (ListWindow* w = target(this)) w->showNormally();
+    });
+  }
+  QAction* launch = window->addAction("&File Editor");
+  launch->setObjectName("LaunchFE");
+  connect(launch, &QAction::triggered, this,
+          [this] { launchEditor(ws_.startup.editorCommand, ws_.startup.commandLineFile, editor_, messages_); });
+}
+
+bool FrmMain::load() {
+  ws_.attachDataSources();
+  connectDataSources(ws_);
+  WindowGeometries geometry;
+  if (loadSettings(ws_, messages_, geometry) == SettingsLoad::EndProgram) return false;
+  showmain_->setChecked(ws_.showMainChecked);
+
+  // Created hidden in this order; the directory window's load is the first change of directory.
+  frmDir_ = std::make_unique<FrmDir>(ws_);
+  frmDir_->setTwipsGeometry(geometry.dir);
+  frmDir_->load();
+  frmFiles_ = std::make_unique<FrmFiles>(ws_, messages_);
+  frmFiles_->setTwipsGeometry(geometry.files);
+  setTwipsGeometry(geometry.main);
+  frmSite_ = std::make_unique<FrmSite>(ws_);
+  frmSite_->setTwipsGeometry(geometry.site);
+  if (!frmSite_->load(messages_)) return false;
+
+  tabmain_->setCurrentIndex(kFileTab);
+  ws_.mainTab = kFileTab;
+  pages_->moveStatusTo(kFileTab);
+  pages_->fileBar()->attach(frmFiles_->navBar()->source());
+  pages_->siteBar()->attach(frmSite_->navBar()->source());
+  firstActivation_ = true;
+  return true;
+}
+
+void FrmMain::activateFirstTime() {
+  if (!firstActivation_) return;
+  frmSite_->show();
+  frmDir_->show();
+  frmFiles_->show();
+  loadMainWindowData(ws_);
+  firstActivation_ = false;
+}
+
+bool FrmMain::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate) activateFirstTime();
+  if (event->type() == QEvent::Show && firstActivation_) {
+    // Where the window system activates no window (offscreen, some desktops), the first
+    // activation still runs once the window shows.
+    QTimer::singleShot(0, this, &FrmMain::activateFirstTime);
+  }
+  return TwipsWindow::event(event);
+}
+
+void FrmMain::tabSelected(int tab) {
+  pages_->moveStatusTo(tab);
+  ws_.mainTab = tab;
+  selectMainTab(ws_, tab);
+}
+
+void FrmMain::showOtherWindows(bool visible) {
+  for (ListWindow* w : {static_cast<ListWindow*>(frmSite_.get()), static_cast<ListWindow*>(frmDir_.get()),
+                        static_cast<ListWindow*>(frmFiles_.get())}) {
+    if (w) w->setVisible(visible);
+  }
+}
+
+void FrmMain::resizeEvent(QResizeEvent* event) {
+  TwipsWindow::resizeEvent(event);
+  if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) {
+    showOtherWindows(false);
+    return;
+  }
+  if (!firstActivation_ && frmDir_) showOtherWindows(true);
+  const TwipsSize outer = outerTwips();
+  const TwipsSize snapped = snapMainWindow(outer);
+  if (toPixels(snapped.width, this) > frameGeometry().width()) {
+    setOuterTwips(snapped);
+    return;  // the resize that follows lays the window out
+  }
+  relayout(outer);
+}
+
+void FrmMain::changeEvent(QEvent* event) {
+  TwipsWindow::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || !frmDir_) return;
+  if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) {
+    showOtherWindows(false);
+  } else if (!firstActivation_) {
+    showOtherWindows(true);
+  }
+}
+
+void FrmMain::relayout(TwipsSize outer) {
+  const MainWindowLayout layout = layoutMainWindow(outer);
+  tabmain_->resize(toPixels(layout.tabs.width, this), std::max(1, toPixels(layout.tabs.height, this)));
+  pages_->apply(layout);
+}
+
+WindowGeometries FrmMain::currentGeometry() const {
+  WindowGeometries g;
+  g.main = twipsGeometry();
+  g.dir = frmDir_->twipsGeometry();
+  g.files = frmFiles_->twipsGeometry();
+  g.site = frmSite_->twipsGeometry();
+  return g;
+}
+
+bool FrmMain::unload() {
+  if (unloaded_) return true;
+  if (!frmDir_) {
+    unloaded_ = true;
+    return true;
+  }
+  // A field being edited is saved as its leaving would save it.
+  if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+  const WindowGeometries geometry = currentGeometry();
+  hide();
+  showOtherWindows(false);
+  saveSettings(ws_, geometry);
+  frmDir_->unload();
+  frmFiles_->unload();
+  frmSite_->unload();
+  unloaded_ = true;
+  emit unloaded();
+  return true;
+}
+
+void FrmMain::closeEvent(QCloseEvent* event) {
+  unload();
+  event->accept();
+}
+
+}  // namespace foliot::gui

@@ -1,0 +1,82 @@
+#pragma once
+// The main window: the Site, Directory, File and Index pages, the status line and the menus.
+// It creates the three list windows when it loads, shows them on its first activation, hides
+// them while it is minimised, and closes them when it closes, which ends the program.
+
+#include "core/Signal.h"
+#include "core/settings/Settings.h"
+#include "gui/TwipsWindow.h"
+
+#include <memory>
+
+class QAction;
+class QFrame;
+class QLineEdit;
+class QTabWidget;
+
+namespace foliot {
+struct Workspace;
+class Messages;
+class EditorLauncher;
+}  // namespace foliot
+
+namespace foliot::gui {
+
+class FrmDir;
+class FrmFiles;
+class FrmSite;
+class NavBar;
+class MainPages;
+
+class FrmMain : public TwipsWindow {
+  Q_OBJECT
+ public:
+  FrmMain(Workspace& ws, Messages& messages, EditorLauncher& editor, QWidget* parent = nullptr);
+  ~FrmMain() override;
+
+  // The window's load: settings, the list windows (hidden), the File tab. false when the
+  // program must end (the first-run message has been shown).
+  bool load();
+
+  FrmDir* dirWindow() const { return frmDir_.get(); }
+  FrmFiles* filesWindow() const { return frmFiles_.get(); }
+  FrmSite* siteWindow() const { return frmSite_.get(); }
+  QTabWidget* tabs() const { return tabmain_; }
+  bool firstActivationDone() const { return !firstActivation_; }
+
+  // Runs the first activation now if it has not run yet.
+  void activateFirstTime();
+  // The close of the main window and everything with it; true when it went through.
+  bool unload();
+
+ signals:
+  void unloaded();
+
+ protected:
+  bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void buildMenus();
+  void tabSelected(int tab);
+  void showOtherWindows(bool visible);
+  WindowGeometries currentGeometry() const;
+  void relayout(TwipsSize outer);
+
+  Workspace& ws_;
+  Messages& messages_;
+  EditorLauncher& editor_;
+  QTabWidget* tabmain_;
+  MainPages* pages_;
+  std::unique_ptr<FrmDir> frmDir_;
+  std::unique_ptr<FrmFiles> frmFiles_;
+  std::unique_ptr<FrmSite> frmSite_;
+  QAction* showmain_ = nullptr;
+  bool firstActivation_ = false;
+  bool unloaded_ = false;
+  Subscription onTexts_;
+};
+
+}  // namespace foliot::gui

@@ -1,0 +1,59 @@
+#pragma once
+// The four pages of the main window's tab strip and the status line, laid out in twips.
+
+#include "core/Signal.h"
+#include "core/layout/ListWindowLayout.h"
+
+#include <QObject>
+
+#include <vector>
+
+class QFrame;
+class QLineEdit;
+class QTabWidget;
+class QWidget;
+
+namespace foliot { struct Workspace; }
+
+namespace foliot::gui {
+
+class NavBar;
+
+class MainPages : public QObject {
+  Q_OBJECT
+ public:
+  MainPages(Workspace& ws, QTabWidget* tabs);
+
+  QFrame* statusPanel() const { return pnlStatus_; }
+  QLineEdit* status() const { return status_; }
+  NavBar* siteBar() const { return dataltsite_; }
+  NavBar* fileBar() const { return dataltfile_; }
+
+  // The status line stands on the page of the selected tab.
+  void moveStatusTo(int tab);
+  // Widths that follow the window, by their layout tag.
+  void apply(const MainWindowLayout& layout);
+
+ private:
+  QWidget* page(int tab, const char* panelName);
+  QFrame* fieldPanel(QWidget* page, const char* name, int left, int top, int height);
+  void buildSitePage();
+  void buildDirectoryPage();
+  void buildFilePage();
+  void buildIndexPage();
+
+  Workspace& ws_;
+  QTabWidget* tabs_;
+  std::vector<QWidget*> pagePanels_;   // tag "Panel", with pnlStatus
+  std::vector<QWidget*> rightPanels_;  // tag "Right"
+  std::vector<QWidget*> fillers_;      // fields that fill their panel
+  QFrame* pnlStatus_ = nullptr;
+  QLineEdit* status_ = nullptr;
+  NavBar* dataltsite_ = nullptr;
+  NavBar* dataltfile_ = nullptr;
+  QWidget* grdMatches_ = nullptr;
+  QWidget* pnlmatches_ = nullptr;
+  Subscription onTexts_;
+};
+
+}  // namespace foliot::gui
