@@ -1,0 +1,135 @@
+#include "core/Workspace.h"
+#include "core/ports/ScriptedMessages.h"
+#include "core/settings/Settings.h"
+#include "tests/support/TestSupport.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <gtest/gtest.h>
+
+namespace foliot {
+namespace {
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  SettingsTest() {
+    test::makeCatalogue(dir.file("FOLIOT.mdb"));
+    ws.catalogue = std::make_unique<Catalogue>(dir.file("FOLIOT.mdb"));
+    db().exec("INSERT INTO site (site, ipname) VALUES (1, 'host1'), (2, 'host2');"
+              "INSERT INTO directory (directory, site, above, name) VALUES (10, 1, 0, 'a'), (11, 1, 10, 'b'), (20, 2, 0, 'c');");
+  }
+  SQLite::Database& db() { return ws.catalogue->db(); }
+  std::vector<std::string> systemRows() {
+    return test::queryRows(db(), "SELECT id, Active, DefaultSite, DefaultDir, editor, ShowMain, frmMainLeft, frmKeyTop "
+                                 "FROM System ORDER BY id");
+  }
+  SettingsLoad load() {
+    geometry = {};
+    return loadSettings(ws, messages, geometry);
+  }
+
+  test::TempDir dir;
+  Workspace ws;
+  ScriptedMessages messages;
+  WindowGeometries geometry;
+};
+
+const WindowGeometries kMoved{{100, 200, 7000, 6500}, {10, 20, 3000, 4000}, {30, 40, 3500, 4500}, {50, 60, 2500, 5000}};
+
+TEST_F(SettingsTest, FirstSaveKeepsThePreparedRowAndLaterSavesEditTheSecond) {
+  db().exec("UPDATE System SET frmKeyTop = 77 WHERE id = 1");
+  ws.navigation = {1, 11, 0, 0};
+  ws.startup.editorCommand = "gedit";
+  ws.showMainChecked = false;
+  saveSettings(ws, kMoved);
+  EXPECT_EQ(systemRows(), (std::vector<std::string>{"1|0|0|0||-1|8565|77", "2|-1|1|11|gedit|0|200|NULL"}));
+
+  ws.navigation = {2, 20, 0, 0};
+  ws.showMainChecked = true;
+  saveSettings(ws, kMoved);
+  EXPECT_EQ(systemRows(), (std::vector<std::string>{"1|0|0|0||-1|8565|77", "2|-1|2|20|gedit|-1|200|NULL"}));
+
+  Workspace next;
+  next.catalogue = std::make_unique<Catalogue>(dir.file("FOLIOT.mdb"));
+  WindowGeometries restored;
+  ASSERT_EQ(loadSettings(next, messages, restored), SettingsLoad::Ready);
+  EXPECT_EQ(restored, kMoved);
+  EXPECT_EQ(next.navigation.currentSite, 2);
+  EXPECT_EQ(next.navigation.currentDirectory, 20);
+  EXPECT_TRUE(next.showMainChecked);
+  EXPECT_EQ(next.startup.editorCommand, "gedit");
+}
+
+TEST_F(SettingsTest, PreparedRowGivesTheDesignGeometry) {
+  db().exec("UPDATE System SET DefaultSite = 1, DefaultDir = 10");
+  ASSERT_EQ(load(), SettingsLoad::Ready);
+  EXPECT_EQ(geometry.main, (TwipsRect{5475, 8565, 6705, 5655}));
+  EXPECT_EQ(geometry.dir, (TwipsRect{1305, 30, 3270, 5895}));
+  EXPECT_EQ(geometry.files, (TwipsRect{1275, 345, 3630, 5640}));
+  EXPECT_EQ(geometry.site, (TwipsRect{1095, 270, 3375, 6075}));
+  EXPECT_TRUE(ws.showMainChecked);
+}
+
+TEST_F(SettingsTest, ImportedSiteAndDirectoryWinOverTheStoredDefaults) {
+  db().exec("UPDATE System SET DefaultSite = 1, DefaultDir = 10");
+  ws.navigation = {2, 20, 20, 0};
+  ASSERT_EQ(load(), SettingsLoad::Ready);
+  EXPECT_EQ(ws.navigation.currentSite, 2);
+  EXPECT_EQ(ws.navigation.currentDirectory, 20);
+}
+
+TEST_F(SettingsTest, WhereTheStoredDefaultsLead) {
+  struct Case {
+    const char* name;
+    Key site, directory;
+    SettingsLoad result;
+    Key expectedSite, expectedDirectory;
+  };
+  const Case cases[] = {
+      {"no_default_site", 0, 0, SettingsLoad::EndProgram, 0, 0},
+      {"site_without_directory_default", 2, 0, SettingsLoad::Ready, 2, 20},
+      {"directory_removed", 1, 999, SettingsLoad::Ready, 1, 10},
+      {"site_removed_too", 888, 999, SettingsLoad::Ready, 1, 10},
+  };
+  for (const Case& c : cases) {
+    ws.navigation = {};
+    messages = ScriptedMessages();
+    db().exec("UPDATE System SET DefaultSite = " + std::to_string(c.site) + ", DefaultDir = " + std::to_string(c.directory));
+    EXPECT_EQ(load(), c.result) << c.name;
+    EXPECT_EQ(ws.navigation.currentSite, c.expectedSite) << c.name;
+    EXPECT_EQ(ws.navigation.currentDirectory, c.expectedDirectory) << c.name;
+    if (c.result == SettingsLoad::EndProgram) {
+      ASSERT_EQ(messages.shown().size(), 1u);
+      EXPECT_EQ(messages.shown()[0].text, "You must load an index into FOLIOT the first time you run it.");
+    } else {
+      EXPECT_TRUE(messages.shown().empty()) << c.name;
+    }
+  }
+  EXPECT_EQ(systemRows().size(), 1u) << "loading writes no settings row";
+}
+
+TEST_F(SettingsTest, SiteWithoutAnyDirectoryIsTheFirstRunPath) {
+  db().exec("INSERT INTO site (site, ipname) VALUES (3, 'empty'); UPDATE System SET DefaultSite = 3, DefaultDir = 0");
+  EXPECT_EQ(load(), SettingsLoad::EndProgram);
+  ASSERT_EQ(messages.shown().size(), 1u);
+}
+
+TEST_F(SettingsTest, SettingsRowsAreRepairedSilently) {
+  // None in use: one is made from the prepared defaults.
+  db().exec("UPDATE System SET Active = 0");
+  db().exec("UPDATE System SET DefaultSite = 1");
+  EXPECT_EQ(load(), SettingsLoad::EndProgram) << "the new row knows no site";
+  EXPECT_EQ(test::queryRows(db(), "SELECT count(*), max(id), max(ShowMain), max(frmMainWidth) FROM System WHERE Active = -1"),
+            std::vector<std::string>{"1|2|-1|6705"});
+  // Several in use: the newest stays in use.
+  db().exec("INSERT INTO System (Active, editor, DefaultSite, DefaultDir) VALUES (-1, 'newest', 2, 20)");
+  db().exec("UPDATE System SET Active = -1 WHERE id = 1");
+  messages = ScriptedMessages();
+  ws.navigation = {};
+  ASSERT_EQ(load(), SettingsLoad::Ready);
+  EXPECT_EQ(ws.startup.editorCommand, "newest");
+  EXPECT_EQ(test::queryRows(db(), "SELECT id FROM System WHERE Active = -1"), std::vector<std::string>{"3"});
+  EXPECT_TRUE(messages.shown().empty());
+}
+
+}  // namespace
+}  // namespace foliot
