@@ -4,12 +4,19 @@
 #include "core/ports/ScriptedMessages.h"
 #include "core/startup/ProgramLocation.h"
 #include "core/startup/Startup.h"
+#include "gui/FrmDir.h"
+#include "gui/FrmFiles.h"
 #include "gui/FrmMain.h"
+#include "gui/FrmSite.h"
 #include "gui/FrmWorking.h"
 #include "gui/QtEditorLauncher.h"
 #include "gui/QtMessages.h"
 
+#include "TerminationWatcher.h"
+
 #include <QApplication>
+#include <QFile>
+#include <QTextStream>
 
 #include <cstdlib>
 #include <memory>
@@ -25,6 +32,23 @@ std::unique_ptr<foliot::Messages> makeMessages() {
                                                       log);
   }
   return std::make_unique<foliot::gui::QtMessages>();
+}
+
+// FOLIOT_WINDOW_LOG names a file that receives each window's name, visibility and caption once
+// the main window has opened its list windows: how an unattended run sees what a user would.
+void logWindows(const foliot::gui::FrmMain& main) {
+  const QString path = qEnvironmentVariable("FOLIOT_WINDOW_LOG");
+  if (path.isEmpty()) return;
+  QFile file(path + ".partial");
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+  QTextStream out(&file);
+  for (const QWidget* w : {static_cast<const QWidget*>(&main), static_cast<const QWidget*>(main.dirWindow()),
+                           static_cast<const QWidget*>(main.filesWindow()), static_cast<const QWidget*>(main.siteWindow())}) {
+    out << w->objectName() << '\t' << (w->isVisible() ? "visible" : "hidden") << '\t' << w->windowTitle() << '\n';
+  }
+  file.close();
+  QFile::remove(path);
+  file.rename(path);
 }
 
 }  // namespace
@@ -52,6 +76,8 @@ int main(int argc, char* argv[]) {
   const bool loaded = mainWindow.load();
   working.unload();
   if (!loaded) return EXIT_SUCCESS;
+  QObject::connect(&mainWindow, &foliot::gui::FrmMain::firstActivated, &mainWindow, [&] { logWindows(mainWindow); });
+  TerminationWatcher termination([&] { mainWindow.close(); });
   mainWindow.show();
   return QApplication::exec();
 }

@@ -113,6 +113,7 @@ void FrmMain::activateFirstTime() {
   frmFiles_->show();
   loadMainWindowData(ws_);
   firstActivation_ = false;
+  emit firstActivated();
 }
 
 bool FrmMain::event(QEvent* event) {
@@ -147,7 +148,7 @@ void FrmMain::resizeEvent(QResizeEvent* event) {
   if (!firstActivation_ && frmDir_) showOtherWindows(true);
   const TwipsSize outer = outerTwips();
   const TwipsSize snapped = snapMainWindow(outer);
-  if (toPixels(snapped.width, this) > frameGeometry().width()) {
+  if (toPixels(snapped.width, this) > width() + frameExtent(this).width()) {
     setOuterTwips(snapped);
     return;  // the resize that follows lays the window out
   }

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
+#include <QWindow>
 
 namespace foliot::gui {
 namespace {
@@ -34,13 +35,22 @@ TwipsRect TwipsWindow::twipsGeometry() const {
   return {toTwips(frame.y(), this), toTwips(frame.x(), this), toTwips(frame.width(), this), toTwips(frame.height(), this)};
 }
 
+QSize frameExtent(const QWidget* window) {
+  // The window system's own margins: unlike frameGeometry() they are never behind a resize.
+  if (const QWindow* handle = window->windowHandle()) {
+    const QMargins m = handle->frameMargins();
+    return {m.left() + m.right(), m.top() + m.bottom()};
+  }
+  return {0, 0};
+}
+
 TwipsSize TwipsWindow::outerTwips() const {
-  const QRect frame = frameGeometry();
-  return {toTwips(frame.width(), this), toTwips(frame.height(), this)};
+  const QSize outer = size() + frameExtent(this);
+  return {toTwips(outer.width(), this), toTwips(outer.height(), this)};
 }
 
 void TwipsWindow::setOuterTwips(TwipsSize size) {
-  const QSize margins = frameGeometry().size() - geometry().size();
+  const QSize margins = frameExtent(this);
   resize(std::max(1, toPixels(size.width, this) - margins.width()), std::max(1, toPixels(size.height, this) - margins.height()));
   if (!isVisible()) pendingOuter_ = size;
 }
@@ -59,7 +69,7 @@ void TwipsWindow::showEvent(QShowEvent* event) {
     const TwipsSize outer = *pendingOuter_;
     pendingOuter_.reset();
     QTimer::singleShot(0, this, [this, outer] {
-      if (frameGeometry().size() != geometry().size()) setOuterTwips(outer);
+      if (!frameExtent(this).isNull()) setOuterTwips(outer);
     });
   }
 }

@@ -30,6 +30,9 @@ class TwipsWindow : public QMainWindow {
   std::optional<TwipsSize> pendingOuter_;
 };
 
+// The width and height the window system's frame adds to a window, in pixels.
+QSize frameExtent(const QWidget* window);
+
 // The pixel rectangle moved onto the primary screen when no screen shows enough of it.
 QRect keepOnScreen(const QRect& frame);
 

@@ -238,7 +238,9 @@ TEST_F(BrowseTest, PurgeInBothModes) {
     EXPECT_EQ(messages.shown()[0].title, "Purge Deletes");
     EXPECT_EQ(test::queryRows(db(), "SELECT file FROM file ORDER BY file"), c.remaining) << c.mode;
     EXPECT_EQ(ws.texts.status, c.answer ? " Ready." : "before");
-    if (c.answer) EXPECT_EQ(ws.data.filesList.findKey(2), false) << "the list no longer shows purged rows";
+    if (c.answer) {
+      EXPECT_FALSE(ws.data.filesList.findKey(2)) << "the list no longer shows purged rows";
+    }
   }
 }
 

@@ -24,7 +24,7 @@ struct Exit {
   std::vector<std::string> messages;  // "kind<TAB>title<TAB>text", line breaks as \n
 };
 
-int spawnAndWait(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) env.emplace_back(*e);
   env.insert(env.end(), extraEnv.begin(), extraEnv.end());
@@ -35,6 +35,11 @@ int spawnAndWait(const std::vector<std::string>& argv, const std::vector<std::st
   envp.push_back(nullptr);
   pid_t pid;
   if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), envp.data()) != 0) return -1;
+  return pid;
+}
+
+int waitForExit(pid_t pid) {
+  if (pid < 0) return -1;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   int status = 0;
   while (waitpid(pid, &status, WNOHANG) == 0) {
@@ -48,6 +53,10 @@ int spawnAndWait(const std::vector<std::string>& argv, const std::vector<std::st
   return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
 }
 
+int spawnAndWait(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
+  return waitForExit(spawn(argv, extraEnv));
+}
+
 // A program folder: a copy of the binary named as given, and a fresh catalogue beside it.
 class ProgramTest : public ::testing::Test {
  protected:
@@ -56,21 +65,30 @@ class ProgramTest : public ::testing::Test {
   void install(const std::string& executableName) {
     executable = dir.file(executableName);
     fs::copy_file(FOLIOT_BINARY, executable, fs::copy_options::overwrite_existing);
-    if (!fs::exists(catalogue())) test::makeCatalogue(catalogue());
+    if (!fs::exists(catalogue())) {
+      test::makeCatalogue(catalogue());
+      // The program ends after each import; the main window has a test of its own below.
+      sql("UPDATE System SET ShowMain = 0");
+    }
   }
   std::string catalogue() const { return dir.file("FOLIOT.mdb"); }
 
-  Exit run(const std::vector<std::string>& args, const std::string& answers = "") {
-    const std::string log = dir.file("messages.log");
-    fs::remove(log);
+  pid_t start(const std::vector<std::string>& args, const std::string& answers = "") {
+    fs::remove(dir.file("messages.log"));
+    fs::remove(dir.file("windows.log"));
     std::vector<std::string> argv{executable};
     argv.insert(argv.end(), args.begin(), args.end());
+    return spawn(argv, {"QT_QPA_PLATFORM=offscreen", "FOLIOT_MESSAGE_LOG=" + dir.file("messages.log"),
+                        "FOLIOT_ANSWERS=" + answers, "FOLIOT_WINDOW_LOG=" + dir.file("windows.log")});
+  }
+  Exit finish(pid_t pid) {
     Exit exit;
-    exit.code = spawnAndWait(argv, {"QT_QPA_PLATFORM=offscreen", "FOLIOT_MESSAGE_LOG=" + log, "FOLIOT_ANSWERS=" + answers});
-    std::istringstream lines(test::readFile(log));
+    exit.code = waitForExit(pid);
+    std::istringstream lines(test::readFile(dir.file("messages.log")));
     for (std::string line; std::getline(lines, line);) exit.messages.push_back(line);
     return exit;
   }
+  Exit run(const std::vector<std::string>& args, const std::string& answers = "") { return finish(start(args, answers)); }
 
   std::vector<std::string> rows(const std::string& sql) {
     SQLite::Database db(catalogue());
@@ -216,6 +234,42 @@ TEST_F(ProgramTest, RealCicaListingUnderAHeaderImportsEveryEntry) {
   EXPECT_EQ(run({dir.file("util.txt")}).code, 0);
   EXPECT_EQ(rows("SELECT count(*) FROM file"), std::vector<std::string>{std::to_string(entries)});
   EXPECT_EQ(rows("SELECT count(*) FROM file WHERE date IS NULL"), std::vector<std::string>{"0"});
+}
+
+TEST_F(ProgramTest, MainWindowFollowsTheImportAndItsCloseSavesTheSettings) {
+  sql("UPDATE System SET ShowMain = -1");
+  const pid_t pid = start({FOLIOT_SAMPLE});
+  const std::string windows = dir.file("windows.log");
+  for (int i = 0; i < 1000 && !fs::exists(windows); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(test::readFile(windows),
+            "frmMain\tvisible\tFoliot\n"
+            "frmDir\tvisible\tDir: Windows utilities\n"
+            "frmFiles\tvisible\tFiles in: Windows utilities\n"
+            "frmSite\tvisible\tSite: ftp.cica.example\n");
+  // A logout or a kill closes the main window as its user would.
+  kill(pid, SIGTERM);
+  const Exit exit = finish(pid);
+  EXPECT_EQ(exit.code, 0);
+  EXPECT_TRUE(exit.messages.empty());
+  EXPECT_EQ(rows("SELECT id, Active, DefaultSite, DefaultDir, ShowMain FROM System ORDER BY id"),
+            (std::vector<std::string>{"1|0|0|0|-1", "2|-1|1|3|-1"}));
+  EXPECT_EQ(rows("SELECT frmMainWidth >= 6760, frmDirWidth >= 2000 FROM System WHERE Active = -1"),
+            std::vector<std::string>{"1|1"});
+
+  // The next start without a file opens there again.
+  const pid_t again = start({});
+  for (int i = 0; i < 1000 && !fs::exists(windows); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_NE(test::readFile(windows).find("frmFiles\tvisible\tFiles in: Windows utilities"), std::string::npos);
+  kill(again, SIGTERM);
+  EXPECT_EQ(finish(again).code, 0);
+  EXPECT_EQ(rows("SELECT count(*) FROM System"), std::vector<std::string>{"2"});
+}
+
+TEST_F(ProgramTest, EmptyCatalogueWithoutAFileSaysHowToStart) {
+  const Exit exit = run({});
+  ASSERT_EQ(exit.messages.size(), 1u);
+  EXPECT_EQ(exit.messages[0], "message\tFOLIOT\tYou must load an index into FOLIOT the first time you run it.");
+  EXPECT_EQ(rows("SELECT count(*) FROM System"), std::vector<std::string>{"1"});
 }
 
 TEST(Mkcatalogue, WritesACatalogueAndNeverOverwrites) {
