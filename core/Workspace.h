@@ -36,10 +36,12 @@ struct DataSources {
   DataSource site{"datSite"};            // the main window's Site page
   DataSource dir{"datDir"};              // its Directory page
   DataSource file{"datFile"};            // its File page
+  DataSource index{"datIndex"};          // its Index page: the keyword entries
+  DataSource matches{"datMatches"};      // and the files of the selected entry
 
   template <typename F>
   void forEach(F f) {
-    for (DataSource* d : {&dirList, &filesList, &siteList, &site, &dir, &file}) f(*d);
+    for (DataSource* d : {&dirList, &filesList, &siteList, &site, &dir, &file, &index, &matches}) f(*d);
   }
 };
 

@@ -15,6 +15,8 @@ struct BrowseTexts {
   std::string dirUpCaption = "Move Up";      // frmDir's cmdDirUP
   std::string filesUpCaption = "Move Up";    // frmFiles' cmdDirUP
   std::string pathText;                   // frmMain's txtPath
+  bool wordFieldVisible = false;          // txtIndexWord, over "Click New to Make Entry"
+  bool matchesVisible = false;            // grdMatches
 };
 
 }  // namespace foliot

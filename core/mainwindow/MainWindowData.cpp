@@ -3,11 +3,16 @@
 #include "core/Workspace.h"
 #include "core/browse/Navigation.h"
 #include "core/filelist/FileList.h"
+#include "core/keywords/KeywordIndex.h"
 
 namespace foliot {
 
 void connectDataSources(Workspace& ws) {
   ws.subscriptions.push_back(ws.data.filesList.currentChanged.connect([&ws] { followFileListRow(ws); }));
+  // The matches follow the selected keyword entry.
+  ws.subscriptions.push_back(ws.data.index.currentChanged.connect([&ws] {
+    if (ws.data.index.rowCount() > 0) loadMatches(ws);
+  }));
   // A row saved through one data source shows its new values in all the others.
   ws.data.forEach([&ws](DataSource& writer) {
     ws.subscriptions.push_back(writer.committed.connect([&ws, &writer] {
@@ -48,6 +53,7 @@ void loadMainWindowData(Workspace& ws) {
   }
   changeDirectory(ws);
   showDirectoryCaptions(ws);
+  loadKeywordList(ws);
 }
 
 void selectMainTab(Workspace& ws, int tab) {

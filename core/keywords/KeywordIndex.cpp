@@ -1,0 +1,194 @@
+#include "core/keywords/KeywordIndex.h"
+
+#include "core/Workspace.h"
+#include "core/browse/Navigation.h"
+#include "core/keywords/WordMatcher.h"
+#include "core/ports/WorkProgress.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+namespace foliot {
+namespace {
+
+constexpr const char* kFiles = "Select file, name, dsc, userdsc, notes from file";
+constexpr const char* kAppendLink = "INSERT INTO IndexLink (\"Index\", File) VALUES (?, ?)";
+
+struct Entry {
+  Key key;
+  std::string word;
+};
+
+// The entries that have a word, in word order; an entry without one is never refreshed.
+std::vector<Entry> entriesWithWords(SQLite::Database& db) {
+  std::vector<Entry> entries;
+  SQLite::Statement query(db, "SELECT entry, word FROM \"Index\" WHERE word <> '' ORDER BY word, entry");
+  while (query.executeStep()) entries.push_back({query.getColumn(0).getInt64(), query.getColumn(1).getString()});
+  return entries;
+}
+
+std::int64_t fileCount(SQLite::Database& db) { return db.execAndGet("SELECT count(*) FROM file").getInt64(); }
+
+std::string searchingFor(const std::string& word) { return " Searching for word [" + word + "]"; }
+
+// One pass over every file, each file's four columns matched against every word at once.
+void linkFiles(SQLite::Database& db, const std::vector<Entry>& entries, std::int64_t files, WorkProgress& progress,
+               Workspace& ws) {
+  std::vector<std::string> words;
+  for (const Entry& e : entries) words.push_back(e.word);
+  WordMatcher matcher(words);
+  const auto wordCount = static_cast<std::int64_t>(entries.size());
+  const std::int64_t total = files * wordCount;
+  progress.setGauge(true, total, 0);
+  if (!entries.empty()) ws.setStatus(searchingFor(entries.front().word));
+
+  SQLite::Statement link(db, kAppendLink);
+  SQLite::Statement query(db, kFiles);
+  std::vector<std::string_view> texts(4);
+  std::int64_t done = 0;
+  std::size_t shownWord = 0;
+  while (query.executeStep()) {
+    const Key file = query.getColumn(0).getInt64();
+    for (int c = 0; c < 4; ++c) {
+      const SQLite::Column column = query.getColumn(c + 1);
+      texts[static_cast<std::size_t>(c)] = column.isNull() ? std::string_view() : std::string_view(column.getText(), static_cast<std::size_t>(column.getBytes()));
+    }
+    matcher.match(texts, [&](std::size_t word) {
+      link.bind(1, entries[word].key);
+      link.bind(2, file);
+      link.exec();
+      link.reset();
+    });
+    ++done;
+    // The words in word order, each for its share of the work.
+    const auto current = static_cast<std::size_t>(std::min<std::int64_t>(wordCount - 1, done * wordCount / files));
+    if (wordCount > 0 && current != shownWord) {
+      shownWord = current;
+      ws.setStatus(searchingFor(entries[current].word));
+    }
+    progress.setGauge(true, total, done * wordCount);
+    progress.yieldToWindowSystem();
+  }
+  if (!entries.empty()) ws.setStatus(searchingFor(entries.back().word));
+}
+
+void finish(Workspace& ws, WorkProgress& progress) {
+  progress.setGauge(false, 0, 0);
+  ws.setStatus(" Ready.");
+}
+
+}  // namespace
+
+void loadKeywordList(Workspace& ws) {
+  ws.data.index.setRecordSource({"Select entry, word, new from index order by word", "\"Index\"", "entry",
+                                 {"entry", "word", "new"}, "SELECT entry FROM \"Index\" ORDER BY word, entry"});
+  ws.data.index.refresh();
+  const bool any = ws.data.index.rowCount() > 0;
+  ws.texts.wordFieldVisible = any;
+  ws.texts.matchesVisible = any;
+  ws.textsChanged();
+}
+
+void loadMatches(Workspace& ws) {
+  const std::string key = std::to_string(ws.data.index.currentKey().value_or(0));
+  ws.data.matches.setRecordSource(
+      {"SELECT  DISTINCTROW IndexLink.Index, file.directory, file.name, file.file, file.dsc, file.retrieve FROM IndexLink, "
+       "file, IndexLink INNER JOIN file ON IndexLink.File = file.file where indexlink.index = " + key,
+       "file", "file", {"file", "directory", "name", "dsc", "retrieve"},
+       "SELECT file.file FROM IndexLink INNER JOIN file ON IndexLink.File = file.file WHERE IndexLink.\"Index\" = " + key +
+           " ORDER BY IndexLink.rowid"});
+  ws.data.matches.refresh();
+}
+
+void refreshKeyword(Workspace& ws, WorkProgress& progress) {
+  SQLite::Database& db = ws.catalogue->db();
+  const auto entry = ws.data.index.currentKey();
+  const std::int64_t files = fileCount(db);
+  ws.setStatus(" Refreshing index...");
+  if (entry && files > 0) {
+    SQLite::Transaction transaction(db);
+    SQLite::Statement drop(db, "Delete from indexlink where \"index\" = ?");
+    drop.bind(1, *entry);
+    drop.exec();
+    const std::string word = ws.data.index.currentValue("word").value_or("");
+    if (!word.empty()) linkFiles(db, {{*entry, word}}, files, progress, ws);
+    transaction.commit();
+  }
+  finish(ws, progress);
+  if (ws.data.index.rowCount() > 0) loadMatches(ws);
+}
+
+void refreshAllKeywords(Workspace& ws, WorkProgress& progress) {
+  SQLite::Database& db = ws.catalogue->db();
+  {
+    SQLite::Transaction transaction(db);
+    db.exec("Delete from indexlink");
+    const std::vector<Entry> entries = entriesWithWords(db);
+    ws.setStatus(" Refreshing index...");
+    const std::int64_t files = fileCount(db);
+    if (!entries.empty() && files > 0) linkFiles(db, entries, files, progress, ws);
+    transaction.commit();
+  }
+  finish(ws, progress);
+  if (ws.data.index.rowCount() > 0) loadMatches(ws);
+}
+
+void newKeywordEntry(Workspace& ws) {
+  SQLite::Database& db = ws.catalogue->db();
+  db.exec("INSERT INTO \"Index\" (new) VALUES (-1)");
+  const Key entry = db.getLastInsertRowid();
+  ws.data.index.refresh();
+  ws.data.index.findKey(entry);
+  ws.texts.wordFieldVisible = true;
+  ws.textsChanged();
+}
+
+void saveKeywordWord(Workspace& ws) {
+  const auto entry = ws.data.index.currentKey();
+  if (!entry) return;
+  ws.data.index.commit();
+  loadKeywordList(ws);
+  ws.data.index.findKey(*entry);
+  loadMatches(ws);
+}
+
+void deleteKeywordEntry(Workspace& ws) {
+  const auto entry = ws.data.index.currentKey();
+  if (!entry) return;
+  ws.setStatus(" Delete index entry [" + ws.data.index.currentValue("word").value_or("") + "]");
+  SQLite::Database& db = ws.catalogue->db();
+  SQLite::Statement links(db, "Delete from indexlink where \"index\" = ?");
+  links.bind(1, *entry);
+  links.exec();
+  SQLite::Statement index(db, "Delete from \"index\" where entry = ?");
+  index.bind(1, *entry);
+  index.exec();
+  loadKeywordList(ws);
+  if (ws.data.index.rowCount() > 0) loadMatches(ws);
+  ws.setStatus(" Ready.");
+}
+
+void markMatch(Workspace& ws) {
+  if (!ws.data.matches.currentKey()) return;
+  ws.data.matches.setField("retrieve", "-1");
+  ws.data.matches.commit();
+}
+
+void goToMatch(Workspace& ws) {
+  const auto file = ws.data.matches.currentKey();
+  if (!file) return;
+  const auto directory = ws.data.matches.currentValue("directory");
+  ws.navigation.currentDirectory = directory ? std::stoll(*directory) : 0;
+  changeDirectory(ws);
+  showDirectoryCaptions(ws);
+  ws.data.filesList.findKey(*file);
+}
+
+bool wordOccursIn(std::string_view word, std::string_view name, std::string_view dsc, std::string_view userdsc,
+                  std::string_view notes) {
+  WordMatcher matcher({std::string(word)});
+  bool found = false;
+  matcher.match({name, dsc, userdsc, notes}, [&](std::size_t) { found = true; });
+  return found;
+}
+
+}  // namespace foliot

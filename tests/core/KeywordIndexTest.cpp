@@ -1,0 +1,262 @@
+#include "core/Workspace.h"
+#include "core/keywords/CaseFold.h"
+#include "core/keywords/KeywordIndex.h"
+#include "core/keywords/WordMatcher.h"
+#include "core/mainwindow/MainWindowData.h"
+#include "core/ports/WorkProgress.h"
+#include "tests/support/TestSupport.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+namespace foliot {
+namespace {
+
+TEST(KeywordMatch, LetterCaseIsIgnoredInAnyOfTheFourColumns) {
+  struct Case {
+    const char* word;
+    const char* name;
+    const char* dsc;
+    const char* userdsc;
+    const char* notes;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"ftp", "FTPtools.zip", "", "", "", true},
+      {"ftp", "x.zip", "", "", "sent via Ftp", true},
+      {"FTP", "x.zip", "a tool", "", "", false},
+      {"via", "", "", "arrived VIA mail", "", true},
+      {"ab", "a", "b", "", "", false},  // never across two columns
+      {"caf\xc3\xa9", "", "CAF\xc3\x89 menu", "", "", true},            // é and É
+      {"\xc5\x93uvre", "", "", "\xc5\x92UVRE compl\xc3\xa8te", "", true},  // œ and Œ
+      {"\xc3\xbf", "", "", "", "\xc5\xb8", true},                       // ÿ and Ÿ
+      {"\xc3\x97", "", "\xc3\xb7", "", "", false},                      // × and ÷ are no letters
+      {"", "anything", "", "", "", false},
+      {"x", "", "", "", "", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(wordOccursIn(c.word, c.name, c.dsc, c.userdsc, c.notes), c.matches) << c.word << " in " << c.name << c.dsc << c.userdsc << c.notes;
+  }
+}
+
+TEST(KeywordMatch, OnePassFindsTheSameWordsAsOneSearchPerWord) {
+  // Words that overlap, nest and repeat, over random texts of a small alphabet.
+  const std::vector<std::string> words = {"ab", "b", "abc", "bca", "ab", "cab", "aaa", "A", "Bc", "cc"};
+  WordMatcher matcher(words);
+  std::mt19937 random(1234);
+  const char alphabet[] = "abcABC ";
+  for (int round = 0; round < 2000; ++round) {
+    std::vector<std::string> texts(4);
+    for (auto& t : texts) {
+      const int length = static_cast<int>(random() % 12);
+      for (int i = 0; i < length; ++i) t += alphabet[random() % 7];
+    }
+    std::set<std::size_t> found;
+    matcher.match({texts[0], texts[1], texts[2], texts[3]}, [&](std::size_t w) { EXPECT_TRUE(found.insert(w).second); });
+    for (std::size_t w = 0; w < words.size(); ++w) {
+      const bool expected = wordOccursIn(words[w], texts[0], texts[1], texts[2], texts[3]);
+      const std::string folded = caseFolded(words[w]);
+      bool naive = false;
+      for (const auto& t : texts) naive = naive || caseFolded(t).find(folded) != std::string::npos;
+      ASSERT_EQ(naive, expected);
+      ASSERT_EQ(found.count(w) == 1, naive) << words[w] << " in [" << texts[0] << "|" << texts[1] << "|" << texts[2] << "|" << texts[3] << "]";
+    }
+  }
+}
+
+class RecordingProgress : public WorkProgress {
+ public:
+  void setGauge(bool visible, std::int64_t maximum, std::int64_t value) override {
+    if (visible) {
+      lastMaximum = maximum;
+      lastValue = value;
+      ++updates;
+    }
+    shown = visible;
+  }
+  void yieldToWindowSystem() override { ++yields; }
+  bool shown = false;
+  std::int64_t lastMaximum = -1, lastValue = -1;
+  int updates = 0, yields = 0;
+};
+
+class KeywordIndexTest : public ::testing::Test {
+ protected:
+  KeywordIndexTest() {
+    test::makeCatalogue(dir.file("FOLIOT.mdb"));
+    ws.catalogue = std::make_unique<Catalogue>(dir.file("FOLIOT.mdb"));
+    ws.attachDataSources();
+    connectDataSources(ws);
+    db().exec(R"sql(
+      INSERT INTO site (site, ipname) VALUES (1, 'host1'), (2, 'host2');
+      INSERT INTO directory (directory, site, above, name, dsc) VALUES (1, 1, 0, 'pub', 'Public'), (2, 2, 0, 'other', 'Other');
+      INSERT INTO file (file, directory, site, name, dsc, userdsc, notes) VALUES
+        (1, 1, 1, 'FTPtools.zip', 'tools', NULL, NULL),
+        (2, 1, 1, 'x.zip', 'misc', NULL, 'sent via Ftp'),
+        (3, 1, 1, 'ftp.txt', 'all about ftp', 'ftp', 'ftp'),
+        (4, 2, 2, 'zmodem.zip', 'serial transfer', NULL, NULL),
+        (5, 2, 2, NULL, NULL, NULL, NULL);
+      INSERT INTO "Index" (entry, word) VALUES (1, 'zmodem'), (2, 'ftp'), (3, 'tools'), (4, NULL);
+    )sql");
+    ws.navigation = {1, 1, 0, 0};
+  }
+  SQLite::Database& db() { return ws.catalogue->db(); }
+  std::vector<std::string> links() { return test::queryRows(db(), "SELECT \"Index\", File FROM IndexLink ORDER BY \"Index\", File"); }
+
+  test::TempDir dir;
+  Workspace ws;
+  RecordingProgress progress;
+};
+
+TEST_F(KeywordIndexTest, ListInWordOrderWithTheFieldsShownOnlyWithEntries) {
+  loadKeywordList(ws);
+  std::vector<std::string> words;
+  for (std::int64_t i = 0; i < ws.data.index.rowCount(); ++i) words.push_back(ws.data.index.value(i, "word").value_or("(none)"));
+  EXPECT_EQ(words, (std::vector<std::string>{"(none)", "ftp", "tools", "zmodem"}));
+  EXPECT_TRUE(ws.texts.wordFieldVisible);
+  EXPECT_TRUE(ws.texts.matchesVisible);
+  db().exec("DELETE FROM \"Index\"");
+  loadKeywordList(ws);
+  EXPECT_FALSE(ws.texts.wordFieldVisible);
+  EXPECT_FALSE(ws.texts.matchesVisible);
+}
+
+TEST_F(KeywordIndexTest, RefreshAllLinksEveryWordOnceAFileAndDropsStaleLinks) {
+  db().exec("INSERT INTO IndexLink (\"Index\", File) VALUES (99, 1), (2, 77), (4, 1)");
+  loadKeywordList(ws);
+  refreshAllKeywords(ws, progress);
+  EXPECT_EQ(links(), (std::vector<std::string>{"1|4", "2|1", "2|2", "2|3", "3|1"}));
+  EXPECT_EQ(progress.lastMaximum, 5 * 3) << "files x words that have a word";
+  EXPECT_EQ(progress.lastValue, 15);
+  EXPECT_FALSE(progress.shown) << "the gauge hides at the end";
+  EXPECT_GE(progress.yields, 5);
+  EXPECT_EQ(ws.texts.status, " Ready.");
+}
+
+TEST_F(KeywordIndexTest, RefreshAllShowsTheWordsInWordOrder) {
+  std::vector<std::string> statuses;
+  const auto listening = ws.textsSignal.connect([&] {
+    if (statuses.empty() || statuses.back() != ws.texts.status) statuses.push_back(ws.texts.status);
+  });
+  loadKeywordList(ws);
+  refreshAllKeywords(ws, progress);
+  std::vector<std::string> searching;
+  for (const auto& s : statuses) {
+    if (s.starts_with(" Searching")) searching.push_back(s);
+  }
+  EXPECT_EQ(searching, (std::vector<std::string>{" Searching for word [ftp]", " Searching for word [tools]",
+                                                 " Searching for word [zmodem]"}));
+  EXPECT_EQ(statuses.back(), " Ready.");
+  EXPECT_EQ(statuses[statuses.size() - 2], " Searching for word [zmodem]");
+}
+
+TEST_F(KeywordIndexTest, RefreshRebuildsOnlyTheSelectedEntry) {
+  db().exec("INSERT INTO IndexLink (\"Index\", File) VALUES (1, 99), (3, 99), (2, 5)");
+  loadKeywordList(ws);
+  ASSERT_TRUE(ws.data.index.findKey(2));
+  refreshKeyword(ws, progress);
+  EXPECT_EQ(links(), (std::vector<std::string>{"1|99", "2|1", "2|2", "2|3", "3|99"}));
+  EXPECT_EQ(progress.lastMaximum, 5);
+  EXPECT_EQ(ws.data.matches.rowCount(), 3) << "the matches of the refreshed entry";
+  EXPECT_EQ(ws.texts.status, " Ready.");
+}
+
+TEST_F(KeywordIndexTest, DecidedOpenCases) {
+  db().exec("INSERT INTO IndexLink (\"Index\", File) VALUES (4, 1), (2, 3)");
+  loadKeywordList(ws);
+  // An entry without a word keeps no links.
+  ASSERT_TRUE(ws.data.index.findKey(4));
+  refreshKeyword(ws, progress);
+  EXPECT_EQ(links(), std::vector<std::string>{"2|3"});
+  // No selected entry, or no file at all: the links stay.
+  db().exec("DELETE FROM \"Index\"");
+  loadKeywordList(ws);
+  refreshKeyword(ws, progress);
+  EXPECT_EQ(links(), std::vector<std::string>{"2|3"});
+  EXPECT_EQ(ws.texts.status, " Ready.");
+  db().exec("INSERT INTO \"Index\" (entry, word) VALUES (2, 'ftp'); DELETE FROM file;");
+  loadKeywordList(ws);
+  refreshKeyword(ws, progress);
+  EXPECT_EQ(links(), std::vector<std::string>{"2|3"});
+  // Refresh All with no entries removes every link.
+  db().exec("DELETE FROM \"Index\"");
+  loadKeywordList(ws);
+  refreshAllKeywords(ws, progress);
+  EXPECT_TRUE(links().empty());
+  EXPECT_EQ(ws.texts.status, " Ready.");
+  // Del, Mark and Go to match on empty lists do nothing.
+  deleteKeywordEntry(ws);
+  markMatch(ws);
+  goToMatch(ws);
+  EXPECT_EQ(ws.navigation.currentDirectory, 1);
+}
+
+TEST_F(KeywordIndexTest, NewSaveAndDelete) {
+  loadKeywordList(ws);
+  newKeywordEntry(ws);
+  const Key created = *ws.data.index.currentKey();
+  EXPECT_EQ(test::queryRows(db(), "SELECT new, word IS NULL FROM \"Index\" WHERE entry = " + std::to_string(created)),
+            std::vector<std::string>{"-1|1"});
+  ws.data.index.setField("word", "aardvark");
+  saveKeywordWord(ws);
+  EXPECT_EQ(ws.data.index.currentKey(), created) << "still selected after the list is sorted again";
+  EXPECT_EQ(ws.data.index.currentRow(), 1) << "after the entry without a word";
+  EXPECT_EQ(test::queryText(db(), "SELECT word FROM \"Index\" WHERE entry = " + std::to_string(created)), "aardvark");
+  // An edited word may be empty or a duplicate: it is stored as typed.
+  ws.data.index.setField("word", "ftp");
+  saveKeywordWord(ws);
+  EXPECT_EQ(test::queryInt(db(), "SELECT count(*) FROM \"Index\" WHERE word = 'ftp'"), 2);
+
+  refreshAllKeywords(ws, progress);
+  ASSERT_TRUE(ws.data.index.findKey(2));
+  std::vector<std::string> statuses;
+  const auto listening = ws.textsSignal.connect([&] { statuses.push_back(ws.texts.status); });
+  deleteKeywordEntry(ws);
+  EXPECT_EQ(statuses.front(), " Delete index entry [ftp]");
+  EXPECT_EQ(ws.texts.status, " Ready.");
+  EXPECT_EQ(test::queryInt(db(), "SELECT count(*) FROM IndexLink WHERE \"Index\" = 2"), 0);
+  EXPECT_EQ(test::queryInt(db(), "SELECT count(*) FROM \"Index\" WHERE entry = 2"), 0);
+  EXPECT_EQ(ws.data.index.currentRow(), 0) << "the first entry in word order";
+}
+
+TEST_F(KeywordIndexTest, MarkAndGoToAMatchInAnotherSite) {
+  loadKeywordList(ws);
+  refreshAllKeywords(ws, progress);
+  ASSERT_TRUE(ws.data.index.findKey(1));  // zmodem: file 4 in site 2
+  ASSERT_EQ(ws.data.matches.rowCount(), 1);
+  markMatch(ws);
+  markMatch(ws);
+  EXPECT_EQ(test::queryInt(db(), "SELECT retrieve FROM file WHERE file = 4"), -1);
+  ws.data.site.setRecordSource(makeRecordSource("site", "site", {"site", "ipname"}, "", ""));
+  ws.data.site.refresh();
+  goToMatch(ws);
+  EXPECT_EQ(ws.navigation.currentSite, 2);
+  EXPECT_EQ(ws.navigation.currentDirectory, 2);
+  EXPECT_EQ(ws.data.site.currentKey(), 2);
+  EXPECT_EQ(ws.data.filesList.currentKey(), 4);
+  EXPECT_EQ(ws.texts.dirCaption, "Dir: Other");
+}
+
+TEST_F(KeywordIndexTest, PurgedFilesShowNoMatches) {
+  loadKeywordList(ws);
+  refreshAllKeywords(ws, progress);
+  db().exec("DELETE FROM file WHERE file = 2");
+  ASSERT_TRUE(ws.data.index.findKey(2));
+  loadMatches(ws);
+  EXPECT_EQ(ws.data.matches.rowCount(), 2);
+  EXPECT_EQ(test::queryInt(db(), "SELECT count(*) FROM IndexLink WHERE \"Index\" = 2"), 3) << "until the next refresh";
+}
+
+TEST_F(KeywordIndexTest, RefreshThatFailsLeavesTheLinksAsTheyWere) {
+  db().exec("INSERT INTO IndexLink (\"Index\", File) VALUES (2, 5)");
+  db().exec("CREATE TRIGGER refuse BEFORE INSERT ON IndexLink WHEN NEW.File = 3 BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  loadKeywordList(ws);
+  EXPECT_THROW(refreshAllKeywords(ws, progress), SQLite::Exception);
+  EXPECT_EQ(links(), std::vector<std::string>{"2|5"});
+}
+
+}  // namespace
+}  // namespace foliot
