@@ -4,6 +4,7 @@
 #include "core/browse/Navigation.h"
 #include "gui/DataGrid.h"
 #include "gui/FieldBinding.h"
+#include "gui/IndexPage.h"
 #include "gui/NavBar.h"
 #include "gui/Twips.h"
 
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -172,46 +172,10 @@ void MainPages::buildFilePage() {
 
 void MainPages::buildIndexPage() {
   QWidget* p = page(kIndexTab, "pnlIndex");
-  auto* grdIndex = new QFrame(p);
-  grdIndex->setObjectName("grdIndex");
-  grdIndex->setFrameStyle(QFrame::Box | QFrame::Plain);
-  grdIndex->setGeometry(twipsRect(180, 180, 2355, 3315, p));
-  auto* indexCaption = new QLabel("Index", grdIndex);
-  indexCaption->setAlignment(Qt::AlignCenter);
-  indexCaption->setGeometry(0, 0, grdIndex->width(), toPixels(255, p));
-  auto* gagIndex = new QProgressBar(p);
-  gagIndex->setObjectName("gagIndex");
-  gagIndex->setOrientation(Qt::Vertical);
-  gagIndex->setTextVisible(false);
-  gagIndex->setGeometry(twipsRect(2640, 180, 255, 2895, p));
-  gagIndex->hide();
-  auto* grdMatches = new QFrame(p);
-  grdMatches->setObjectName("grdMatches");
-  grdMatches->setFrameStyle(QFrame::Box | QFrame::Plain);
-  grdMatches->setGeometry(twipsRect(2940, 180, 3015, 2955, p));
-  auto* matchesCaption = new QLabel("Matches", grdMatches);
-  matchesCaption->setAlignment(Qt::AlignCenter);
-  matchesCaption->setGeometry(0, 0, grdMatches->width(), toPixels(255, p));
-  grdMatches_ = grdMatches;
-  auto* pnlmatches = new QLabel("Click New to Make Entry", p);
-  pnlmatches->setObjectName("pnlmatches");
-  pnlmatches->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  pnlmatches->setAlignment(Qt::AlignCenter);
-  pnlmatches->setGeometry(twipsRect(2940, 3180, 3015, 315, p));
-  pnlmatches_ = pnlmatches;
-  auto* txtIndexWord = new QLineEdit(pnlmatches);
-  txtIndexWord->setObjectName("txtIndexWord");
-  txtIndexWord->setGeometry(0, 0, pnlmatches->width(), pnlmatches->height());
-  txtIndexWord->hide();
-  fillers_.push_back(txtIndexWord);
-  struct Button { const char* name; const char* caption; int left; int width; };
-  for (const Button& b : {Button{"cmdRefreshAll", "Refresh All", 180, 1395}, Button{"cmdRefresh", "Refresh", 2760, 855},
-                          Button{"cmdMark", "Mark", 3840, 735}, Button{"Command3D2", "Del", 4680, 615},
-                          Button{"Command3D1", "New", 5340, 615}}) {
-    auto* button = new QPushButton(b.caption, p);
-    button->setObjectName(b.name);
-    button->setGeometry(twipsRect(b.left, 3600, b.width, 375, p));
-  }
+  indexPage_ = new IndexPage(ws_, p, tabs_->window());
+  grdMatches_ = indexPage_->matchesGrid();
+  pnlmatches_ = indexPage_->matchesPanel();
+  fillers_.push_back(indexPage_->wordField());
 }
 
 void MainPages::moveStatusTo(int tab) {

@@ -17,6 +17,7 @@ namespace foliot { struct Workspace; }
 
 namespace foliot::gui {
 
+class IndexPage;
 class NavBar;
 
 class MainPages : public QObject {
@@ -28,6 +29,7 @@ class MainPages : public QObject {
   QLineEdit* status() const { return status_; }
   NavBar* siteBar() const { return dataltsite_; }
   NavBar* fileBar() const { return dataltfile_; }
+  IndexPage* indexPage() const { return indexPage_; }
 
   // The status line stands on the page of the selected tab.
   void moveStatusTo(int tab);
@@ -53,6 +55,7 @@ class MainPages : public QObject {
   NavBar* dataltfile_ = nullptr;
   QWidget* grdMatches_ = nullptr;
   QWidget* pnlmatches_ = nullptr;
+  IndexPage* indexPage_ = nullptr;
   Subscription onTexts_;
 };
 

@@ -6,6 +6,7 @@
 #include "tests/gui/MainWindowFixture.h"
 
 #include <QDir>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -14,7 +15,11 @@ class ScreenshotsTest : public QObject {
  private slots:
   void everyWindow() {
     foliot::test::MainWindowFixture f;
+    f.ws().catalogue->db().exec("INSERT INTO \"Index\" (word) VALUES ('screen'), ('zip'), ('notes'), ('setup')");
     QVERIFY(f.openMainWindow());
+    f.main->tabs()->setCurrentIndex(3);
+    QTest::mouseClick(f.main->findChild<QPushButton*>("cmdRefreshAll"), Qt::LeftButton);
+    f.main->tabs()->setCurrentIndex(2);
     QDir().mkpath(FOLIOT_SCREENSHOTS);
     const QString dir = FOLIOT_SCREENSHOTS;
     QCoreApplication::processEvents();
