@@ -9,6 +9,7 @@
 #include "gui/FrmMain.h"
 #include "gui/FrmSite.h"
 #include "gui/FrmWorking.h"
+#include "gui/MainSession.h"
 #include "gui/QtEditorLauncher.h"
 #include "gui/QtMessages.h"
 
@@ -71,13 +72,22 @@ int main(int argc, char* argv[]) {
     working.unload();
     return EXIT_SUCCESS;
   }
-  // The main window runs the program from here; closing it ends the run.
-  foliot::gui::FrmMain mainWindow(workspace, *messages, editor);
-  const bool loaded = mainWindow.load();
+  // The main window runs the program from here; its user's close ends the run. A compaction
+  // closes and reopens it, so no window stays open meanwhile and the program must not end then.
+  QApplication::setQuitOnLastWindowClosed(false);
+  foliot::gui::MainSession session(workspace, *messages, editor);
+  const auto watchWindows = [&] {
+    QObject::connect(session.mainWindow(), &foliot::gui::FrmMain::firstActivated, session.mainWindow(),
+                     [&] { logWindows(*session.mainWindow()); });
+  };
+  QObject::connect(&session, &foliot::gui::MainSession::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+  QObject::connect(&session, &foliot::gui::MainSession::reopened, &app, watchWindows);
+  TerminationWatcher termination([&] {
+    if (session.mainWindow()) session.mainWindow()->close();
+  });
+  const bool opened = session.open();
   working.unload();
-  if (!loaded) return EXIT_SUCCESS;
-  QObject::connect(&mainWindow, &foliot::gui::FrmMain::firstActivated, &mainWindow, [&] { logWindows(mainWindow); });
-  TerminationWatcher termination([&] { mainWindow.close(); });
-  mainWindow.show();
+  if (!opened) return EXIT_SUCCESS;
+  watchWindows();
   return QApplication::exec();
 }

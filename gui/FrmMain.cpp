@@ -4,7 +4,9 @@
 #include "core/editor/LaunchEditor.h"
 #include "core/layout/ListWindowLayout.h"
 #include "core/mainwindow/MainWindowData.h"
+#include "core/ports/Messages.h"
 #include "gui/FrmDir.h"
+#include "gui/FrmEdit.h"
 #include "gui/FrmFiles.h"
 #include "gui/FrmSite.h"
 #include "gui/MainPages.h"
@@ -48,12 +50,20 @@ void FrmMain::buildMenus() {
   QMenu* file = menuBar()->addMenu("&File");
   QAction* comp = file->addAction("&Compact Database");
   comp->setObjectName("Comp");
-  comp->setEnabled(false);  // compaction comes with its own safe copy; not offered yet
+  connect(comp, &QAction::triggered, this, [this] {
+    if (messages_.ask({"I have shut things down to compact the database.  Go ahead?", "Compact Database",
+                       MessageStyle::YesNo})) {
+      emit compactRequested();
+    }
+  });
 
   QMenu* options = menuBar()->addMenu("&Options");
   QAction* fileEdit = options->addAction("&File Editor");
   fileEdit->setObjectName("FileEdit");
-  fileEdit->setEnabled(false);  // the editor command dialog is not offered yet
+  connect(fileEdit, &QAction::triggered, this, [this] {
+    FrmEdit dialog(ws_, this);
+    dialog.exec();
+  });
   showmain_ = options->addAction("&Show Main on Retrieve");
   showmain_->setObjectName("showmain");
   showmain_->setCheckable(true);

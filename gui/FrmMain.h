@@ -50,6 +50,7 @@ class FrmMain : public TwipsWindow {
   bool unload();
 
  signals:
+  void compactRequested();
   void firstActivated();
   void unloaded();
 

@@ -1,0 +1,50 @@
+#include "gui/MainSession.h"
+
+#include "core/Workspace.h"
+#include "core/catalogue/Compaction.h"
+#include "core/import/ImportTexts.h"
+#include "core/ports/Messages.h"
+#include "gui/FrmMain.h"
+
+#include <QCoreApplication>
+
+namespace foliot::gui {
+
+MainSession::MainSession(Workspace& ws, Messages& messages, EditorLauncher& editor)
+    : ws_(ws), messages_(messages), editor_(editor) {}
+
+MainSession::~MainSession() = default;
+
+bool MainSession::open() {
+  main_ = std::make_unique<FrmMain>(ws_, messages_, editor_);
+  connect(main_.get(), &FrmMain::unloaded, this, [this] {
+    if (!compacting_) emit finished();
+  });
+  // Queued: the main window that asks is closed and replaced, after its menu has returned.
+  connect(main_.get(), &FrmMain::compactRequested, this, &MainSession::compact, Qt::QueuedConnection);
+  if (!main_->load()) return false;
+  main_->show();
+  return true;
+}
+
+void MainSession::compact() {
+  compacting_ = true;
+  main_->close();
+  main_.reset();
+  QCoreApplication::processEvents();
+  if (const auto failure = compactCatalogue(ws_)) {
+    std::string text = "The catalogue could not be compacted; it is as it was and still in use.";
+    text += texts::kLineBreak;
+    text += *failure;
+    messages_.show({text, {}, MessageStyle::Exclamation});
+  }
+  QCoreApplication::processEvents();
+  compacting_ = false;
+  if (!ws_.catalogue || !open()) {
+    emit finished();
+    return;
+  }
+  emit reopened();
+}
+
+}  // namespace foliot::gui

@@ -1,0 +1,44 @@
+#pragma once
+// The run of the main window: it opens it, closes and reopens it around a compaction, and says
+// when its user has closed it.
+
+#include <QObject>
+
+#include <memory>
+
+namespace foliot {
+struct Workspace;
+class Messages;
+class EditorLauncher;
+}  // namespace foliot
+
+namespace foliot::gui {
+
+class FrmMain;
+
+class MainSession : public QObject {
+  Q_OBJECT
+ public:
+  MainSession(Workspace& ws, Messages& messages, EditorLauncher& editor);
+  ~MainSession() override;
+
+  // false when the program must end (the first-run message has been shown).
+  bool open();
+  FrmMain* mainWindow() const { return main_.get(); }
+
+  // Closes the windows, compacts the catalogue and opens the windows again where they were.
+  void compact();
+
+ signals:
+  void finished();  // the user closed the main window
+  void reopened();  // the main window is open again after a compaction
+
+ private:
+  Workspace& ws_;
+  Messages& messages_;
+  EditorLauncher& editor_;
+  std::unique_ptr<FrmMain> main_;
+  bool compacting_ = false;
+};
+
+}  // namespace foliot::gui
