@@ -139,13 +139,13 @@ class FrmMainTest : public QObject {
     QVERIFY(near(twips("pnlStatus"), 6085));
     QVERIFY(near(twips("Text7Panel"), 4605));
     QVERIFY(near(twips("Check3D2"), 4605));
-    QVERIFY(near(twips("grdMatches"), 2950));
+    QVERIFY(near(twips("grdMatchesFrame"), 2950));
     QVERIFY(near(twips("pnlmatches"), 2950));
     // Every further twip of width widens them alike (once the snap's own resize has arrived).
     QTest::qWait(100);
     f.main->setOuterTwips({8260, 6450});
     QTRY_VERIFY(near(twips("Text7Panel"), 6105));
-    QVERIFY(near(twips("grdMatches"), 4450));
+    QVERIFY(near(twips("grdMatchesFrame"), 4450));
   }
 
   void minimisingHidesTheListWindowsAndRestoringShowsThem() {
