@@ -29,9 +29,12 @@ class ScreenshotsTest : public QObject {
       static const char* names[] = {"site", "directory", "file", "index"};
       QVERIFY(f.main->grab().save(dir + "/frmMain-" + names[tab] + ".png"));
     }
-    QVERIFY(f.main->dirWindow()->grab().save(dir + "/frmDir.png"));
     QVERIFY(f.main->filesWindow()->grab().save(dir + "/frmFiles.png"));
     QVERIFY(f.main->siteWindow()->grab().save(dir + "/frmSite.png"));
+    // One level up the directory list shows the imported directory among its siblings.
+    QTest::mouseClick(f.main->dirWindow()->findChild<QPushButton*>("cmdDirUP"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY(f.main->dirWindow()->grab().save(dir + "/frmDir.png"));
   }
 };
 
