@@ -13,7 +13,9 @@
 #include "gui/QtEditorLauncher.h"
 #include "gui/QtMessages.h"
 
+#include "FoliotApplication.h"
 #include "TerminationWatcher.h"
+#include "core/import/ImportTexts.h"
 
 #include <QApplication>
 #include <QFile>
@@ -58,12 +60,17 @@ int main(int argc, char* argv[]) {
   // The command line is one text, taken before Qt looks at the arguments.
   const std::string commandLine = foliot::joinCommandLine(argc, argv);
   int qtArgc = 1;
-  QApplication app(qtArgc, argv);
+  FoliotApplication app(qtArgc, argv);
   QApplication::setApplicationName("FOLIOT");
 
   foliot::Workspace workspace;
   foliot::gui::FrmWorking working(workspace.startup);
   auto messages = makeMessages();
+  app.onFailure([&](const std::string& reason) {
+    messages->show({"The catalogue could not be read or written; what you just did may not be saved." +
+                        std::string(foliot::texts::kLineBreak) + reason,
+                    {}, foliot::MessageStyle::Exclamation});
+  });
   foliot::gui::QtEditorLauncher editor;
   foliot::StartupPorts ports{*messages, working, editor};
 

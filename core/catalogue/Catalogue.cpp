@@ -3,6 +3,10 @@
 #include "core/catalogue/Schema.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 namespace foliot {
 namespace {
@@ -28,6 +32,16 @@ void checkSchema(SQLite::Database& db) {
 }
 
 }  // namespace
+
+std::optional<std::string> Catalogue::whyNotWritable() const {
+  if (sqlite3_db_readonly(db_->getHandle(), "main") == 1 || ::access(path_.c_str(), W_OK) != 0) {
+    return "the file is read-only";
+  }
+  // The journal that keeps an import whole is written beside the catalogue.
+  const std::string folder = std::filesystem::path(path_).parent_path().string();
+  if (::access(folder.empty() ? "." : folder.c_str(), W_OK) != 0) return "its folder is read-only";
+  return std::nullopt;
+}
 
 Catalogue::Catalogue(const std::string& path) : path_(path) {
   try {

@@ -4,6 +4,7 @@
 #include <SQLiteCpp/Database.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -22,6 +23,9 @@ class Catalogue {
   explicit Catalogue(const std::string& path);
 
   SQLite::Database& db() { return *db_; }
+  // Why nothing could be saved into this catalogue (the file or its folder is read-only), or
+  // nothing when it can be written.
+  std::optional<std::string> whyNotWritable() const;
   const std::string& path() const { return path_; }
 
  private:

@@ -22,12 +22,18 @@ void say(Messages& messages, std::string text, MessageStyle style = MessageStyle
 bool openCatalogue(Workspace& workspace, Messages& messages) {
   try {
     workspace.catalogue = std::make_unique<Catalogue>(workspace.startup.cataloguePath);
-    return true;
   } catch (const CatalogueError&) {
     workspace.catalogue.reset();
     say(messages, std::string(texts::kDatabaseWrong));
     return false;
   }
+  // Imports, notes and settings are all written: a catalogue that cannot take them is said so.
+  if (const auto reason = workspace.catalogue->whyNotWritable()) {
+    workspace.catalogue.reset();
+    say(messages, texts::catalogueNotWritable(workspace.startup.cataloguePath, *reason), MessageStyle::Exclamation);
+    return false;
+  }
+  return true;
 }
 
 StartupNext importCommandLineFile(Workspace& workspace, StartupPorts& ports) {

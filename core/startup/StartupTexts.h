@@ -20,6 +20,10 @@ inline std::string notText() {
 inline std::string cannotOpenFile(const std::string& file, const std::string& reason) {
   return "FOLIOT cannot open the file " + file + std::string(kLineBreak) + reason;
 }
+inline std::string catalogueNotWritable(const std::string& path, const std::string& reason) {
+  return "The catalogue " + path + " cannot be written: " + reason + "." + std::string(kLineBreak) +
+         "FOLIOT needs to write into it and into its folder.";
+}
 inline std::string catalogueWriteFailed(const std::string& reason) {
   return "The catalogue could not be written; nothing of this import was kept." + std::string(kLineBreak) + reason;
 }

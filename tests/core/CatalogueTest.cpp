@@ -81,7 +81,33 @@ TEST(Catalogue, RefusesWhatIsNotOurs) {
     const auto size = existed ? std::filesystem::file_size(path) : 0;
     EXPECT_THROW(Catalogue{path}, CatalogueError) << c.name;
     EXPECT_EQ(std::filesystem::exists(path), existed) << c.name;
-    if (existed) EXPECT_EQ(std::filesystem::file_size(path), size) << c.name << ": nothing written";
+    if (existed) {
+      EXPECT_EQ(std::filesystem::file_size(path), size) << c.name << ": nothing written";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace foliot
+
+namespace foliot {
+namespace {
+
+// Immutable files and folders refuse writes even to root, so the test holds wherever it runs.
+bool setImmutable(const std::string& path, bool on) {
+  return std::system(((on ? "chattr +i '" : "chattr -i '") + path + "' 2>/dev/null").c_str()) == 0;
+}
+
+TEST(Catalogue, SaysWhyItCannotBeWritten) {
+  test::TempDir dir;
+  writePreparedCatalogue(dir.file("FOLIOT.mdb"));
+  EXPECT_EQ(Catalogue(dir.file("FOLIOT.mdb")).whyNotWritable(), std::nullopt);
+  for (const auto& [target, reason] : {std::pair{dir.file("FOLIOT.mdb"), "the file is read-only"},
+                                       std::pair{dir.path().string(), "its folder is read-only"}}) {
+    if (!setImmutable(target, true)) GTEST_SKIP() << "chattr is not available here";
+    const auto why = Catalogue(dir.file("FOLIOT.mdb")).whyNotWritable();
+    setImmutable(target, false);
+    EXPECT_EQ(why, std::optional<std::string>(reason));
   }
 }
 
