@@ -3,6 +3,7 @@
 #include "core/Workspace.h"
 #include "core/editor/LaunchEditor.h"
 #include "core/layout/ListWindowLayout.h"
+#include "core/mainwindow/ImportWhileRunning.h"
 #include "core/mainwindow/MainWindowData.h"
 #include "core/ports/Messages.h"
 #include "gui/FrmDir.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTabWidget>
@@ -48,8 +50,20 @@ FrmMain::~FrmMain() = default;
 
 void FrmMain::buildMenus() {
   QMenu* file = menuBar()->addMenu("&File");
+  QAction* import = file->addAction("&Import Index...");
+  import->setObjectName("ImportIndex");
+  import->setShortcut(QKeySequence::Open);
+  connect(import, &QAction::triggered, this, [this] {
+    const QString path = QFileDialog::getOpenFileName(this, "Import Index");
+    if (!path.isEmpty()) emit importRequested(path);
+  });
   QAction* comp = file->addAction("&Compact Database");
   comp->setObjectName("Comp");
+  file->addSeparator();
+  QAction* quit = file->addAction("E&xit");
+  quit->setObjectName("Exit");
+  quit->setShortcut(QKeySequence::Quit);
+  connect(quit, &QAction::triggered, this, &FrmMain::close);
   connect(comp, &QAction::triggered, this, [this] {
     if (messages_.ask({"I have shut things down to compact the database.  Go ahead?", "Compact Database",
                        MessageStyle::YesNo})) {
@@ -70,6 +84,12 @@ void FrmMain::buildMenus() {
   connect(showmain_, &QAction::toggled, this, [this](bool checked) { ws_.showMainChecked = checked; });
 
   QMenu* window = menuBar()->addMenu("&Window");
+  QAction* refresh = window->addAction("&Refresh Lists");
+  refresh->setObjectName("RefreshLists");
+  refresh->setShortcut(QKeySequence::Refresh);
+  refresh->setShortcutContext(Qt::ApplicationShortcut);
+  connect(refresh, &QAction::triggered, this, [this] { refreshLists(ws_); });
+  window->addSeparator();
   struct Item { const char* name; const char* caption; ListWindow* (FrmMain::*target)() const; };
   const auto dir = [](const FrmMain* m) -> ListWindow* { return m->frmDir_.get(); };
   const auto files = [](const FrmMain* m) -> ListWindow* { return m->frmFiles_.get(); };
@@ -104,6 +124,10 @@ bool FrmMain::load() {
   frmFiles_->setTwipsGeometry(geometry.files);
   setTwipsGeometry(geometry.main);
   frmSite_ = std::make_unique<FrmSite>(ws_);
+  for (TwipsWindow* w : {static_cast<TwipsWindow*>(this), static_cast<TwipsWindow*>(frmDir_.get()),
+                         static_cast<TwipsWindow*>(frmFiles_.get()), static_cast<TwipsWindow*>(frmSite_.get())}) {
+    connect(w, &TwipsWindow::fileDropped, this, &FrmMain::importRequested);
+  }
   frmSite_->setTwipsGeometry(geometry.site);
   if (!frmSite_->load(messages_)) return false;
 

@@ -51,6 +51,7 @@ class FrmMain : public TwipsWindow {
 
  signals:
   void compactRequested();
+  void importRequested(const QString& path);
   void firstActivated();
   void unloaded();
 

@@ -4,7 +4,12 @@
 #include "core/catalogue/Compaction.h"
 #include "core/import/ImportTexts.h"
 #include "core/ports/Messages.h"
+#include "core/mainwindow/ImportWhileRunning.h"
+#include "gui/FrmDir.h"
+#include "gui/FrmFiles.h"
 #include "gui/FrmMain.h"
+#include "gui/FrmSite.h"
+#include "gui/FrmWorking.h"
 
 #include <QCoreApplication>
 
@@ -22,9 +27,22 @@ bool MainSession::open() {
   });
   // Queued: the main window that asks is closed and replaced, after its menu has returned.
   connect(main_.get(), &FrmMain::compactRequested, this, &MainSession::compact, Qt::QueuedConnection);
+  connect(main_.get(), &FrmMain::importRequested, this, &MainSession::importFile, Qt::QueuedConnection);
   if (!main_->load()) return false;
   main_->show();
   return true;
+}
+
+void MainSession::importFile(const QString& path) {
+  if (!main_) return;
+  std::vector<QWidget*> windows{main_.get(), main_->dirWindow(), main_->filesWindow(), main_->siteWindow()};
+  for (QWidget* w : windows) w->setEnabled(false);
+  FrmWorking working(ws_.startup);
+  StartupPorts ports{messages_, working, editor_};
+  importWhileRunning(ws_, path.toStdString(), ports);
+  working.unload();
+  for (QWidget* w : windows) w->setEnabled(true);
+  emit imported();
 }
 
 void MainSession::compact() {

@@ -28,10 +28,13 @@ class MainSession : public QObject {
 
   // Closes the windows, compacts the catalogue and opens the windows again where they were.
   void compact();
+  // Imports an index with the progress window while the windows stay open (and take no input).
+  void importFile(const QString& path);
 
  signals:
   void finished();  // the user closed the main window
   void reopened();  // the main window is open again after a compaction
+  void imported();  // an import while running has ended, however it ended
 
  private:
   Workspace& ws_;

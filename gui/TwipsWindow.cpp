@@ -4,6 +4,9 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QShowEvent>
 #include <QTimer>
 #include <QWindow>
@@ -28,6 +31,24 @@ QRect keepOnScreen(const QRect& frame) {
   QRect moved = frame;
   moved.moveTopLeft(available.topLeft());
   return moved;
+}
+
+TwipsWindow::TwipsWindow(QWidget* parent) : QMainWindow(parent) { setAcceptDrops(true); }
+
+static QString droppedFile(const QMimeData* data) {
+  if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().front().isLocalFile()) return {};
+  return data->urls().front().toLocalFile();
+}
+
+void TwipsWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!droppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TwipsWindow::dropEvent(QDropEvent* event) {
+  const QString path = droppedFile(event->mimeData());
+  if (path.isEmpty()) return;
+  event->acceptProposedAction();
+  emit fileDropped(path);
 }
 
 TwipsRect TwipsWindow::twipsGeometry() const {

@@ -14,7 +14,7 @@ namespace foliot::gui {
 class TwipsWindow : public QMainWindow {
   Q_OBJECT
  public:
-  using QMainWindow::QMainWindow;
+  explicit TwipsWindow(QWidget* parent = nullptr);
 
   // Left and top of the frame, width and height of the frame.
   TwipsRect twipsGeometry() const;
@@ -23,8 +23,14 @@ class TwipsWindow : public QMainWindow {
   TwipsSize outerTwips() const;
   void setOuterTwips(TwipsSize size);
 
+ signals:
+  // A local file dropped on the window: an index to import.
+  void fileDropped(const QString& path);
+
  protected:
   void showEvent(QShowEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   std::optional<TwipsSize> pendingOuter_;

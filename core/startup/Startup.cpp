@@ -37,8 +37,20 @@ bool openCatalogue(Workspace& workspace, Messages& messages) {
 }
 
 StartupNext importCommandLineFile(Workspace& workspace, StartupPorts& ports) {
-  StartupValues& values = workspace.startup;
   if (!openCatalogue(workspace, ports.messages)) return StartupNext::EndProgram;
+  const ImportRun run = importIndex(workspace, workspace.startup.commandLineFile, ports);
+  if (run != ImportRun::Committed && run != ImportRun::RolledBack) return StartupNext::EndProgram;
+  // After a rollback the catalogue is opened afresh, as it was before the import.
+  if (run == ImportRun::RolledBack && !openCatalogue(workspace, ports.messages)) return StartupNext::EndProgram;
+  return workspace.startup.showMainFlag == 0 ? StartupNext::EndProgram : StartupNext::ShowMainWindow;
+}
+
+}  // namespace
+
+ImportRun importIndex(Workspace& workspace, const std::string& file, StartupPorts& ports) {
+  StartupValues& values = workspace.startup;
+  values.flags = {};
+  workspace.counters = {};
   SQLite::Database& db = workspace.catalogue->db();
 
   ImportResult result;
@@ -51,33 +63,30 @@ StartupNext importCommandLineFile(Workspace& workspace, StartupPorts& ports) {
     ports.window.showMainFlagRead();
 
     Reconciler reconciler(db, workspace.navigation, workspace.counters, ports.window, ports.messages);
-    result = importIndexFile(values.commandLineFile, reconciler, ports.window, ports.messages, values.flags);
+    result = importIndexFile(file, reconciler, ports.window, ports.messages, values.flags);
     if (result.outcome == ImportOutcome::Completed && values.flags.abort == 0) transaction.commit();
   } catch (const SQLite::Exception& e) {
     say(ports.messages, texts::catalogueWriteFailed(e.what()), MessageStyle::Exclamation);
-    return StartupNext::EndProgram;
+    return ImportRun::Failed;
   }
 
   switch (result.outcome) {
     case ImportOutcome::CannotOpen:
-      say(ports.messages, texts::cannotOpenFile(values.commandLineFile, result.reason), MessageStyle::Exclamation);
-      return StartupNext::EndProgram;
+      say(ports.messages, texts::cannotOpenFile(file, result.reason), MessageStyle::Exclamation);
+      return ImportRun::Failed;
     case ImportOutcome::NotText:
       say(ports.messages, texts::notText());
-      return StartupNext::EndProgram;
+      return ImportRun::Failed;
     case ImportOutcome::NotAnIndex:
-      launchEditor(values.editorCommand, values.commandLineFile, ports.editor, ports.messages);
-      return StartupNext::EndProgram;
+      launchEditor(values.editorCommand, file, ports.editor, ports.messages);
+      return ImportRun::EditorStarted;
     case ImportOutcome::Aborted:
+      return ImportRun::RolledBack;
     case ImportOutcome::Completed:
       break;
   }
-  // After a rollback the catalogue is opened afresh, as it was before the import.
-  if (values.flags.abort != 0 && !openCatalogue(workspace, ports.messages)) return StartupNext::EndProgram;
-  return values.showMainFlag == 0 ? StartupNext::EndProgram : StartupNext::ShowMainWindow;
+  return values.flags.abort != 0 ? ImportRun::RolledBack : ImportRun::Committed;
 }
-
-}  // namespace
 
 StartupNext runStartup(Workspace& workspace, const std::string& executablePath, const std::string& commandLine,
                        StartupPorts& ports) {

@@ -19,6 +19,13 @@ struct StartupPorts {
 
 enum class StartupNext { EndProgram, ShowMainWindow };
 
+// How one import ended: committed, rolled back (Abort, or a second load declined), handed to
+// the editor as no index, or failed with a message already shown. Nothing but a commit keeps a row.
+enum class ImportRun { Committed, RolledBack, EditorStarted, Failed };
+
+// Imports one index file into the open catalogue, counters from 0, in one transaction.
+ImportRun importIndex(Workspace& workspace, const std::string& file, StartupPorts& ports);
+
 StartupNext runStartup(Workspace& workspace, const std::string& executablePath, const std::string& commandLine,
                        StartupPorts& ports);
 
