@@ -2,6 +2,7 @@
 
 #include "core/Workspace.h"
 #include "core/editor/LaunchEditor.h"
+#include "core/exports/Exports.h"
 #include "core/layout/ListWindowLayout.h"
 #include "core/mainwindow/ImportWhileRunning.h"
 #include "core/mainwindow/MainWindowData.h"
@@ -57,6 +58,19 @@ void FrmMain::buildMenus() {
     const QString path = QFileDialog::getOpenFileName(this, "Import Index");
     if (!path.isEmpty()) emit importRequested(path);
   });
+  struct Export { const char* name; const char* caption; const char* filter; std::optional<std::string> (*write)(Workspace&, const std::string&); };
+  for (const Export& e : {Export{"Export", "&Export...", "CSV files (*.csv)", &exportFileListCsv},
+                          Export{"ExportRetrieve", "Export &Retrieve List...", "Text files (*.txt)", &exportRetrieveList}}) {
+    QAction* action = file->addAction(e.caption);
+    action->setObjectName(e.name);
+    connect(action, &QAction::triggered, this, [this, e] {
+      const QString path = QFileDialog::getSaveFileName(this, QString(e.caption).remove('&').remove("..."), {}, e.filter);
+      if (path.isEmpty()) return;
+      if (const auto failure = e.write(ws_, path.toStdString())) {
+        messages_.show({"The export could not be written: " + *failure, {}, MessageStyle::Exclamation});
+      }
+    });
+  }
   QAction* comp = file->addAction("&Compact Database");
   comp->setObjectName("Comp");
   file->addSeparator();

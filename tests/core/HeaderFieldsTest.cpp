@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"bracket_before_path", "Index of [1.2.3.4] Files in /pub at h", std::nullopt},
         HeaderCase{"at_only_in_title", "Index of Look at this in /pub [1.2.3.4]", std::nullopt},
         HeaderCase{"empty", "", std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(HeaderText, FirstLineLosesItsStarsAndTheBlanksAfterThem) {
   EXPECT_EQ(headerTextFromFirstLine("**  Index of X  **"), "Index of X  **");

@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"nul_byte_is_not_text", kFirstHeaderLine + kSecondHeaderLine + std::string("B.ZIP\0 940101\n", 14),
                     ImportOutcome::NotText},
         RefusalCase{"nul_before_header", std::string("\0\0\0\0", 4), ImportOutcome::NotText}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(ImportDriver, FileRefusedBeforeItsHeaderNeverShowsTheWindow) {
   const auto run = runImport("a\nb\nc\nd\n" + kFirstHeaderLine + kSecondHeaderLine);

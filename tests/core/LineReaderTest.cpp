@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"line_longer_than_the_buffer", bigLine(200000) + "\nz\n", {bigLine(200000), "z"}},
         ReaderCase{"nul_byte_is_not_text", std::string("a\nb\0c\n", 6), {"a"}, true},
         ReaderCase{"nul_in_last_line", std::string("ok\nx\0", 5), {"ok"}, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(LineReader, NulByteAfterTheFirstBufferIsFound) {
   test::TempDir dir;

@@ -1,0 +1,109 @@
+#include "core/Workspace.h"
+#include "core/browse/Navigation.h"
+#include "core/exports/Exports.h"
+#include "core/filelist/FileList.h"
+#include "tests/support/TestSupport.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <gtest/gtest.h>
+
+namespace foliot {
+namespace {
+
+// An RFC 4180 reader, as a spreadsheet reads the file back.
+std::vector<std::vector<std::string>> readCsv(const std::string& text) {
+  std::vector<std::vector<std::string>> rows(1);
+  std::string field;
+  bool quoted = false, wasQuoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        field += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        field += c;
+      }
+    } else if (c == '"' && field.empty() && !wasQuoted) {
+      quoted = wasQuoted = true;
+    } else if (c == ',') {
+      rows.back().push_back(field);
+      field.clear();
+      wasQuoted = false;
+    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      rows.back().push_back(field);
+      field.clear();
+      wasQuoted = false;
+      rows.emplace_back();
+      ++i;
+    } else {
+      EXPECT_NE(c, '\n') << "a bare line feed outside quotes";
+      field += c;
+    }
+  }
+  EXPECT_TRUE(rows.back().empty() && field.empty()) << "the last record ends in CRLF";
+  rows.pop_back();
+  return rows;
+}
+
+class ExportsTest : public ::testing::Test {
+ protected:
+  ExportsTest() {
+    test::makeCatalogue(dir.file("FOLIOT.mdb"));
+    ws.catalogue = std::make_unique<Catalogue>(dir.file("FOLIOT.mdb"));
+    ws.attachDataSources();
+    ws.catalogue->db().exec(R"sql(
+      INSERT INTO site (site, ipname) VALUES (1, 'ftp.cica.example'), (2, 'host two');
+      INSERT INTO directory (directory, site, above, name) VALUES (1, 1, 0, 'pub'), (2, 1, 1, 'win 3'), (3, 2, 0, 'café');
+      INSERT INTO file (file, directory, site, name, date, dsc, userdsc, notes, new, deleted, retrieve) VALUES
+        (1, 2, 1, 'SETUP.EXE', '1994-09-15', 'Installer, "the" best', 'mine', 'line one
+line two', -1, 0, -1),
+        (2, 2, 1, 'a b#?.zip', NULL, 'plain', NULL, NULL, 0, -1, -1),
+        (3, 3, 2, 'naïve%.txt', '2001-01-02', 'é', NULL, NULL, 0, 0, -1),
+        (4, 2, 1, 'NOT.ZIP', '1994-01-01', 'not marked', NULL, NULL, 0, 0, 0);
+    )sql");
+    ws.navigation = {1, 2, 0, 0};
+    changeDirectory(ws);
+  }
+  test::TempDir dir;
+  Workspace ws;
+};
+
+TEST_F(ExportsTest, FileListAsTheGridShowsIt) {
+  chooseFileListMode(ws, 1);  // by date: Date first, newest first
+  ASSERT_EQ(exportFileListCsv(ws, dir.file("list.csv")), std::nullopt);
+  const auto rows = readCsv(test::readFile(dir.file("list.csv")));
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"Date", "Name", "Description", "New", "Del", "Rtrv", "Local Description", "Notes"}));
+  EXPECT_EQ(rows[1], (std::vector<std::string>{"09/15/94", "SETUP.EXE", "Installer, \"the\" best", "Yes", "No", "Yes", "mine",
+                                               "line one\nline two"}));
+  EXPECT_EQ(rows[2][1], "NOT.ZIP");
+  EXPECT_EQ(rows[3], (std::vector<std::string>{"", "a b#?.zip", "plain", "No", "Yes", "Yes", "", ""}));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("list.csv.partial")));
+}
+
+TEST_F(ExportsTest, RetrieveListIsOneEncodedUrlALine) {
+  ASSERT_EQ(exportRetrieveList(ws, dir.file("urls.txt")), std::nullopt);
+  EXPECT_EQ(test::readFile(dir.file("urls.txt")),
+            "ftp://ftp.cica.example/pub/win%203/a%20b%23%3F.zip\n"
+            "ftp://ftp.cica.example/pub/win%203/SETUP.EXE\n"
+            "ftp://host%20two/caf%C3%A9/na%C3%AFve%25.txt\n");
+}
+
+TEST_F(ExportsTest, FailedExportLeavesNoFile) {
+  const std::string target = dir.file("missing-folder/list.csv");
+  const auto failure = exportFileListCsv(ws, target);
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_FALSE(std::filesystem::exists(target));
+  // An existing file is replaced only by a whole export.
+  test::writeFile(dir.file("kept.csv"), "earlier export");
+  std::filesystem::create_directory(dir.file("kept.csv.partial"));
+  test::writeFile(dir.file("kept.csv.partial/x"), "in the way");
+  EXPECT_TRUE(exportFileListCsv(ws, dir.file("kept.csv")).has_value());
+  EXPECT_EQ(test::readFile(dir.file("kept.csv")), "earlier export");
+}
+
+}  // namespace
+}  // namespace foliot
