@@ -159,8 +159,9 @@ class FrmWorkingTest : public QObject {
     QCOMPARE(counterText(w, "txtfiles"), QString("20000"));
     QCOMPARE(counterText(w, "txtfilesupdated"), QString("0"));
     QCOMPARE(w.findChild<QLineEdit*>("txtStatus")->text(), QString(" File...FILE19999.ZIP"));
-    QDir().mkpath(FOLIOT_SCREENSHOTS);
-    QVERIFY(picture.save(QString(FOLIOT_SCREENSHOTS) + "/frmWorking-importing.png"));
+    const QString pictures = qEnvironmentVariable("FOLIOT_SCREENSHOTS_DIR", FOLIOT_SCREENSHOTS);
+    QDir().mkpath(pictures);
+    QVERIFY(picture.save(pictures + "/frmWorking-importing.png"));
     w.unload();
     QVERIFY(!w.isVisible());
   }

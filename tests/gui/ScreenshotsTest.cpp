@@ -20,8 +20,9 @@ class ScreenshotsTest : public QObject {
     f.main->tabs()->setCurrentIndex(3);
     QTest::mouseClick(f.main->findChild<QPushButton*>("cmdRefreshAll"), Qt::LeftButton);
     f.main->tabs()->setCurrentIndex(2);
-    QDir().mkpath(FOLIOT_SCREENSHOTS);
-    const QString dir = FOLIOT_SCREENSHOTS;
+    // scripts/screenshots.sh points this at docs/images, so the README's pictures stay current.
+    const QString dir = qEnvironmentVariable("FOLIOT_SCREENSHOTS_DIR", FOLIOT_SCREENSHOTS);
+    QDir().mkpath(dir);
     QCoreApplication::processEvents();
     for (int tab = 0; tab < 4; ++tab) {
       f.main->tabs()->setCurrentIndex(tab);
