@@ -51,6 +51,8 @@ echo "generating an index of $lines file lines"
 mkdir "$program"
 cp "$build/foliot" "$program/foliot"
 "$build/foliot-mkcatalogue" "$foliot_fresh"
+# The program ends after each import instead of opening its main window.
+sqlite3 "$foliot_fresh" "UPDATE System SET ShowMain = 0"
 
 run_foliot() {
   (cd "$program" && QT_QPA_PLATFORM=offscreen FOLIOT_MESSAGE_LOG=/dev/null ./foliot "$1")
