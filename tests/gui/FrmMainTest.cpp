@@ -15,6 +15,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabWidget>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QtTest>
 
 using foliot::gui::toPixels;
@@ -190,6 +192,34 @@ class FrmMainTest : public QObject {
     QVERIFY(!f.main->findChild<QAction*>("showmain")->isChecked());
     QCOMPARE(f.ws().navigation.currentDirectory, directory);
     QCOMPARE(f.main->filesWindow()->twipsGeometry().left, filesGeometry.left);
+  }
+
+  void storedGeometryOffEveryScreenComesBackOntoThePrimaryOne() {
+    foliot::test::MainWindowFixture f;
+    // The files window was last seen on a second screen that is gone now.
+    f.ws().catalogue->db().exec("UPDATE System SET frmFilesLeft = 200000, frmFilesTop = -90000, frmDirLeft = 300");
+    QVERIFY(f.openMainWindow());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QTRY_VERIFY(screen.intersects(f.main->filesWindow()->frameGeometry()));
+    QTRY_COMPARE(f.main->filesWindow()->twipsGeometry().width, 3630);
+    QCOMPARE(f.main->dirWindow()->twipsGeometry().left, 300);
+  }
+
+  void navigationBarsMoveTheListWindowsRows() {
+    foliot::test::MainWindowFixture f;
+    QVERIFY(f.openMainWindow());
+    auto& files = f.ws().data.filesList;
+    QCOMPARE(files.currentRow(), std::int64_t{0});
+    QTest::mouseClick(child(f.main.get(), "dataltfileNext"), Qt::LeftButton);
+    QCOMPARE(files.currentRow(), std::int64_t{1});
+    QCOMPARE(text(f.main.get(), "Text7"), QString::fromStdString(files.currentValue("name").value_or("")));
+    QTest::mouseClick(child(f.main.get(), "dataltfileLast"), Qt::LeftButton);
+    QCOMPARE(files.currentRow(), files.rowCount() - 1);
+    f.main->tabs()->setCurrentIndex(0);
+    auto& sites = f.ws().data.siteList;
+    const auto first = sites.currentRow();
+    QTest::mouseClick(child(f.main.get(), first == 0 ? "dataltsiteNext" : "dataltsitePrevious"), Qt::LeftButton);
+    QVERIFY(sites.currentRow() != first);
   }
 
   void windowMenuStartsTheEditorOnTheCommandLineFile() {
