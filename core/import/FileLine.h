@@ -1,5 +1,5 @@
 #pragma once
-// One file line of an index body: name, six-digit date, description.
+// One file line of an index body: name, six-digit date, description. The line is UTF-8.
 
 #include <optional>
 #include <string>
@@ -16,7 +16,9 @@ struct FileLine {
 };
 
 // A line without a full stop is no file line. The name runs from the line start to the first
-// blank or tab after the first full stop, so FOO.TAR.GZ and README.1ST stay whole.
+// blank or tab after the first full stop, so FOO.TAR.GZ and README.1ST stay whole. The date
+// field is the six characters after the blanks that follow the name (not six bytes: a
+// character of the decoded line may take several), the description what follows it.
 std::optional<FileLine> parseFileLine(std::string_view line);
 
 }  // namespace foliot
