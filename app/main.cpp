@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 
@@ -57,6 +58,8 @@ void logWindows(const foliot::gui::FrmMain& main) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Past a file-size limit a write must fail (EFBIG, an I/O error to SQLite), not end the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   // The command line is one text, taken before Qt looks at the arguments.
   const std::string commandLine = foliot::joinCommandLine(argc, argv);
   int qtArgc = 1;

@@ -103,7 +103,9 @@ SettingsLoad loadSettings(Workspace& ws, Messages& messages, WindowGeometries& g
 void saveSettings(Workspace& ws, const WindowGeometries& geometry) {
   SQLite::Database& db = ws.catalogue->db();
   repairSettingsRows(db);
-  SQLite::Transaction transaction(db);
+  // Write-locked from the start, so another FOLIOT's write is waited for (the busy timeout):
+  // a transaction that began by reading fails at its first write instead.
+  SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
   const Key id = db.execAndGet("SELECT id FROM System WHERE Active = -1").getInt64();
   std::string sql;
   if (id == 1) {

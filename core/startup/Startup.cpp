@@ -55,8 +55,10 @@ ImportRun importIndex(Workspace& workspace, const std::string& file, StartupPort
 
   ImportResult result;
   try {
-    // Everything an import writes is one transaction: kept whole or not at all.
-    SQLite::Transaction transaction(db);
+    // Everything an import writes is one transaction: kept whole or not at all. It takes the
+    // write lock at once: SQLite waits out another FOLIOT's write (the busy timeout) only for a
+    // transaction that starts writing, never for one that began by reading.
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
     const StartupSettings settings = readStartupSettings(db);
     values.editorCommand = settings.editorCommand;
     values.showMainFlag = settings.showMain;

@@ -1,6 +1,7 @@
 // The real foliot binary, run from a program folder of its own on fixture files; the
 // catalogue is checked with SQL afterwards. Messages go to a log instead of a message box.
 
+#include "tests/e2e/ProgramRunner.h"
 #include "tests/support/TestSupport.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -8,117 +9,19 @@
 
 #include <chrono>
 #include <csignal>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <functional>
 #include <thread>
-
-extern char** environ;
 
 namespace foliot {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Exit;
+using test::spawnAndWait;
 
-struct Exit {
-  int code = -1;
-  std::vector<std::string> messages;  // "kind<TAB>title<TAB>text", line breaks as \n
-};
-
-pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-  std::vector<char*> args, envp;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  args.push_back(nullptr);
-  envp.push_back(nullptr);
-  pid_t pid;
-  if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), envp.data()) != 0) return -1;
-  return pid;
-}
-
-int waitForExit(pid_t pid) {
-  if (pid < 0) return -1;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -2;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
-}
-
-int spawnAndWait(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
-  return waitForExit(spawn(argv, extraEnv));
-}
-
-// A program folder: a copy of the binary named as given, and a fresh catalogue beside it.
-class ProgramTest : public ::testing::Test {
+class ProgramTest : public ::testing::Test, protected test::ProgramFolder {
  protected:
   void SetUp() override { install("foliot"); }
-
-  void install(const std::string& executableName) {
-    executable = dir.file(executableName);
-    fs::copy_file(FOLIOT_BINARY, executable, fs::copy_options::overwrite_existing);
-    if (!fs::exists(catalogue())) {
-      test::makeCatalogue(catalogue());
-      // The program ends after each import; the main window has a test of its own below.
-      sql("UPDATE System SET ShowMain = 0");
-    }
-  }
-  std::string catalogue() const { return dir.file("FOLIOT.mdb"); }
-
-  pid_t start(const std::vector<std::string>& args, const std::string& answers = "") {
-    fs::remove(dir.file("messages.log"));
-    fs::remove(dir.file("windows.log"));
-    std::vector<std::string> argv{executable};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return spawn(argv, {"QT_QPA_PLATFORM=offscreen", "FOLIOT_MESSAGE_LOG=" + dir.file("messages.log"),
-                        "FOLIOT_ANSWERS=" + answers, "FOLIOT_WINDOW_LOG=" + dir.file("windows.log")});
-  }
-  Exit finish(pid_t pid) {
-    Exit exit;
-    exit.code = waitForExit(pid);
-    std::istringstream lines(test::readFile(dir.file("messages.log")));
-    for (std::string line; std::getline(lines, line);) exit.messages.push_back(line);
-    return exit;
-  }
-  Exit run(const std::vector<std::string>& args, const std::string& answers = "") { return finish(start(args, answers)); }
-
-  std::vector<std::string> rows(const std::string& sql) {
-    SQLite::Database db(catalogue());
-    return test::queryRows(db, sql);
-  }
-  void sql(const std::string& statement) {
-    SQLite::Database db(catalogue(), SQLite::OPEN_READWRITE);
-    db.exec(statement);
-  }
-  std::string copyFixture(const std::string& name, const std::string& as = "") {
-    const std::string target = dir.file(as.empty() ? name : as);
-    fs::copy_file(test::fixture(name), target, fs::copy_options::overwrite_existing);
-    return target;
-  }
-  // An editor that writes each argument it receives on a line of its own.
-  std::string recordingEditor() {
-    const std::string script = dir.file("record editor.sh");
-    test::writeFile(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/editor.args.tmp\"\n"
-                            "mv \"$(dirname \"$0\")/editor.args.tmp\" \"$(dirname \"$0\")/editor.args\"\n");
-    fs::permissions(script, fs::perms::owner_all);
-    return script;
-  }
-  std::string waitForEditorArgs() {
-    const std::string args = dir.file("editor.args");
-    for (int i = 0; i < 500 && !fs::exists(args); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return test::readFile(args);
-  }
-
-  test::TempDir dir;
-  std::string executable;
 };
 
 TEST_F(ProgramTest, ImportsAnIndexAndCommitsIt) {
