@@ -3,6 +3,7 @@
 #include "core/Workspace.h"
 #include "core/editor/LaunchEditor.h"
 #include "core/exports/Exports.h"
+#include "core/import/ImportTexts.h"
 #include "core/layout/ListWindowLayout.h"
 #include "core/mainwindow/ImportWhileRunning.h"
 #include "core/mainwindow/MainWindowData.h"
@@ -239,7 +240,15 @@ bool FrmMain::unload() {
   const WindowGeometries geometry = currentGeometry();
   hide();
   showOtherWindows(false);
-  saveSettings(ws_, geometry);
+  // The close goes through whatever happens to the save: a window that cannot close would
+  // leave the program running with nothing on the screen.
+  try {
+    saveSettings(ws_, geometry);
+  } catch (const std::exception& e) {
+    messages_.show({std::string("The window places and the current directory could not be saved.") +
+                        std::string(texts::kLineBreak) + e.what(),
+                    {}, MessageStyle::Exclamation});
+  }
   frmDir_->unload();
   frmFiles_->unload();
   frmSite_->unload();

@@ -7,6 +7,8 @@
 #include "gui/Twips.h"
 #include "tests/gui/MainWindowFixture.h"
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QFrame>
@@ -220,6 +222,21 @@ class FrmMainTest : public QObject {
     const auto first = sites.currentRow();
     QTest::mouseClick(child(f.main.get(), first == 0 ? "dataltsiteNext" : "dataltsitePrevious"), Qt::LeftButton);
     QVERIFY(sites.currentRow() != first);
+  }
+
+  void closeGoesThroughWhenTheSettingsCannotBeSaved() {
+    foliot::test::MainWindowFixture f;
+    QVERIFY(f.openMainWindow());
+    // Another program holds the catalogue longer than the save waits for it.
+    SQLite::Database other(f.dir.file("FOLIOT.mdb"), SQLite::OPEN_READWRITE);
+    other.exec("BEGIN IMMEDIATE");
+    f.main->close();
+    other.exec("ROLLBACK");
+    QVERIFY(!f.main->isVisible());
+    QVERIFY(!f.main->filesWindow()->isVisible());
+    QCOMPARE(f.messages.shown().size(), std::size_t{1});
+    QVERIFY2(f.messages.shown()[0].text.starts_with("The window places and the current directory could not be saved."), f.messages.shown()[0].text.c_str());
+    QCOMPARE(foliot::test::queryInt(f.ws().catalogue->db(), "SELECT count(*) FROM System"), std::int64_t{1});
   }
 
   void windowMenuStartsTheEditorOnTheCommandLineFile() {
