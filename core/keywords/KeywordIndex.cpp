@@ -7,6 +7,11 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <utility>
+
 namespace foliot {
 namespace {
 
@@ -30,6 +35,92 @@ std::int64_t fileCount(SQLite::Database& db) { return db.execAndGet("SELECT coun
 
 std::string searchingFor(const std::string& word) { return " Searching for word [" + word + "]"; }
 
+// The links are written in file order, so each entry's links go to the right-hand end of its
+// own stretch of indexlink_by_index: all through the pass, one leaf page per entry is being
+// filled. SQLite's page cache (2 MB by default, 500 pages of 4 KB) holds fewer pages than a
+// thousand entries need; it then writes a leaf out and reads it back for nearly every link,
+// and spills to the catalogue file in the middle of the transaction. While all the links are
+// rebuilt the cache has two pages more per entry (at most 64 MB in all); it gets its size back
+// when this goes, after the transaction ends.
+class LinkPageCache {
+ public:
+  explicit LinkPageCache(SQLite::Database& db) : db_(db) {}
+  LinkPageCache(const LinkPageCache&) = delete;
+  LinkPageCache& operator=(const LinkPageCache&) = delete;
+  ~LinkPageCache() {
+    if (!previous_) return;
+    try {
+      db_.exec("PRAGMA cache_size = " + std::to_string(*previous_));
+    } catch (const SQLite::Exception&) {
+      // The connection keeps the larger cache; nothing else depends on its size.
+    }
+  }
+
+  void raiseFor(std::size_t entries) {
+    constexpr std::int64_t kMostBytes = 64 * 1024 * 1024;
+    const std::int64_t setting = db_.execAndGet("PRAGMA cache_size").getInt64();
+    const std::int64_t pageSize = db_.execAndGet("PRAGMA page_size").getInt64();
+    // A negative setting is a size in KiB.
+    const std::int64_t pages = setting >= 0 ? setting : -setting * 1024 / pageSize;
+    const std::int64_t wanted = std::min(kMostBytes / pageSize, pages + 2 * static_cast<std::int64_t>(entries));
+    if (wanted <= pages) return;
+    db_.exec("PRAGMA cache_size = " + std::to_string(wanted));
+    previous_ = setting;
+  }
+
+ private:
+  SQLite::Database& db_;
+  std::optional<std::int64_t> previous_;
+};
+
+// Appends links in the order they are given, kBatch of them at a time through one INSERT of
+// kBatch rows: a statement run costs about as much as the row it inserts, so one run per
+// batch instead of one per link. The rest go one by one at the end.
+// The batch is INSERT OR FAIL. For a plain INSERT of several rows SQLite keeps a statement
+// journal, a copy of every page the statement changes, to take back the rows already in when a
+// later one fails; that copying made a batch dearer than its 64 single inserts. Here a failed
+// insert ends the whole refresh and its transaction is rolled back, so nothing needs the copy.
+class LinkWriter {
+ public:
+  explicit LinkWriter(SQLite::Database& db) : one_(db, kAppendLink), batch_(db, batchInsert()) {}
+
+  void append(Key entry, Key file) {
+    pending_[count_++] = {entry, file};
+    if (count_ < kBatch) return;
+    int parameter = 1;
+    for (const auto& [e, f] : pending_) {
+      batch_.bind(parameter++, e);
+      batch_.bind(parameter++, f);
+    }
+    batch_.exec();
+    batch_.reset();
+    count_ = 0;
+  }
+
+  void finish() {
+    for (std::size_t i = 0; i < count_; ++i) {
+      one_.bind(1, pending_[i].first);
+      one_.bind(2, pending_[i].second);
+      one_.exec();
+      one_.reset();
+    }
+    count_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kBatch = 64;
+  static std::string batchInsert() {
+    std::string sql = "INSERT OR FAIL INTO IndexLink (\"Index\", File) VALUES (?, ?)";
+    for (std::size_t i = 1; i < kBatch; ++i) sql += ", (?, ?)";
+    return sql;
+  }
+
+  SQLite::Statement one_;
+  SQLite::Statement batch_;
+  std::array<std::pair<Key, Key>, kBatch> pending_;
+  std::size_t count_ = 0;
+};
+
 // One pass over every file, each file's four columns matched against every word at once.
 void linkFiles(SQLite::Database& db, const std::vector<Entry>& entries, std::int64_t files, WorkProgress& progress,
                Workspace& ws) {
@@ -41,7 +132,7 @@ void linkFiles(SQLite::Database& db, const std::vector<Entry>& entries, std::int
   progress.setGauge(true, total, 0);
   if (!entries.empty()) ws.setStatus(searchingFor(entries.front().word));
 
-  SQLite::Statement link(db, kAppendLink);
+  LinkWriter links(db);
   SQLite::Statement query(db, kFiles);
   std::vector<std::string_view> texts(4);
   std::int64_t done = 0;
@@ -52,12 +143,7 @@ void linkFiles(SQLite::Database& db, const std::vector<Entry>& entries, std::int
       const SQLite::Column column = query.getColumn(c + 1);
       texts[static_cast<std::size_t>(c)] = column.isNull() ? std::string_view() : std::string_view(column.getText(), static_cast<std::size_t>(column.getBytes()));
     }
-    matcher.match(texts, [&](std::size_t word) {
-      link.bind(1, entries[word].key);
-      link.bind(2, file);
-      link.exec();
-      link.reset();
-    });
+    matcher.match(texts, [&](std::size_t word) { links.append(entries[word].key, file); });
     ++done;
     // The words in word order, each for its share of the work.
     const auto current = static_cast<std::size_t>(std::min<std::int64_t>(wordCount - 1, done * wordCount / files));
@@ -68,6 +154,7 @@ void linkFiles(SQLite::Database& db, const std::vector<Entry>& entries, std::int
     progress.setGauge(true, total, done * wordCount);
     progress.yieldToWindowSystem();
   }
+  links.finish();
   if (!entries.empty()) ws.setStatus(searchingFor(entries.back().word));
 }
 
@@ -120,12 +207,16 @@ void refreshKeyword(Workspace& ws, WorkProgress& progress) {
 void refreshAllKeywords(Workspace& ws, WorkProgress& progress) {
   SQLite::Database& db = ws.catalogue->db();
   {
+    LinkPageCache cache(db);
     SQLite::Transaction transaction(db);
     db.exec("Delete from indexlink");
     const std::vector<Entry> entries = entriesWithWords(db);
     ws.setStatus(" Refreshing index...");
     const std::int64_t files = fileCount(db);
-    if (!entries.empty() && files > 0) linkFiles(db, entries, files, progress, ws);
+    if (!entries.empty() && files > 0) {
+      cache.raiseFor(entries.size());
+      linkFiles(db, entries, files, progress, ws);
+    }
     transaction.commit();
   }
   finish(ws, progress);

@@ -1,36 +1,48 @@
 #include "core/keywords/WordMatcher.h"
 
 #include <deque>
+#include <stdexcept>
 
 namespace foliot {
 
 WordMatcher::WordMatcher(const std::vector<std::string>& words) : wordCount_(words.size()) {
+  std::vector<std::string> folded;
+  folded.reserve(words.size());
+  for (const std::string& w : words) {
+    folded.push_back(caseFolded(w));
+    for (const char ch : folded.back()) {
+      std::uint16_t& c = classOf_[static_cast<unsigned char>(ch)];
+      if (c == 0) c = static_cast<std::uint16_t>(classes_++);
+    }
+  }
+  const std::size_t width = classes_;
+
   // The trie of the folded words; -1 for a missing edge until the links fill it.
+  std::vector<std::int32_t> edges(width, -1);
   std::vector<std::vector<std::int32_t>> ends(1);
-  next_.assign(256, -1);
-  for (std::size_t w = 0; w < words.size(); ++w) {
-    const std::string folded = caseFolded(words[w]);
-    if (folded.empty()) continue;
+  for (std::size_t w = 0; w < folded.size(); ++w) {
+    if (folded[w].empty()) continue;
     std::int32_t state = kRoot;
-    for (const char ch : folded) {
-      const std::size_t slot = static_cast<std::size_t>(state) * 256 + static_cast<unsigned char>(ch);
-      if (next_[slot] < 0) {
-        next_[slot] = static_cast<std::int32_t>(ends.size());
+    for (const char ch : folded[w]) {
+      const std::size_t slot = static_cast<std::size_t>(state) * width + classOf_[static_cast<unsigned char>(ch)];
+      if (edges[slot] < 0) {
+        edges[slot] = static_cast<std::int32_t>(ends.size());
         ends.emplace_back();
-        next_.resize(next_.size() + 256, -1);
+        edges.resize(edges.size() + width, -1);
       }
-      state = next_[slot];
+      state = edges[slot];
     }
     ends[static_cast<std::size_t>(state)].push_back(static_cast<std::int32_t>(w));
   }
+  const std::size_t states = ends.size();
+  if (states * width >= kReports) throw std::length_error("too many words for one keyword matcher");
 
   // Breadth first: each state's failure link, its missing edges taken from that link, and the
   // words of the link's state added to its own.
-  const std::size_t states = ends.size();
   std::vector<std::int32_t> fail(states, kRoot);
   std::deque<std::int32_t> queue;
-  for (std::size_t c = 0; c < 256; ++c) {
-    std::int32_t& edge = next_[c];
+  for (std::size_t c = 0; c < width; ++c) {
+    std::int32_t& edge = edges[c];
     if (edge < 0) {
       edge = kRoot;
     } else {
@@ -44,14 +56,14 @@ WordMatcher::WordMatcher(const std::vector<std::string>& words) : wordCount_(wor
     const auto& inherited = ends[static_cast<std::size_t>(fail[static_cast<std::size_t>(state)])];
     auto& own = ends[static_cast<std::size_t>(state)];
     own.insert(own.end(), inherited.begin(), inherited.end());
-    for (std::size_t c = 0; c < 256; ++c) {
-      const std::size_t slot = static_cast<std::size_t>(state) * 256 + c;
-      const std::int32_t viaFail = next_[static_cast<std::size_t>(fail[static_cast<std::size_t>(state)]) * 256 + c];
-      if (next_[slot] < 0) {
-        next_[slot] = viaFail;
+    for (std::size_t c = 0; c < width; ++c) {
+      const std::size_t slot = static_cast<std::size_t>(state) * width + c;
+      const std::int32_t viaFail = edges[static_cast<std::size_t>(fail[static_cast<std::size_t>(state)]) * width + c];
+      if (edges[slot] < 0) {
+        edges[slot] = viaFail;
       } else {
-        fail[static_cast<std::size_t>(next_[slot])] = viaFail;
-        queue.push_back(next_[slot]);
+        fail[static_cast<std::size_t>(edges[slot])] = viaFail;
+        queue.push_back(edges[slot]);
       }
     }
   }
@@ -63,6 +75,12 @@ WordMatcher::WordMatcher(const std::vector<std::string>& words) : wordCount_(wor
   }
   outStart_.push_back(static_cast<std::int32_t>(outWords_.size()));
   lastSeen_.assign(words.size(), 0);
+
+  next_.resize(edges.size());
+  for (std::size_t slot = 0; slot < edges.size(); ++slot) {
+    const auto target = static_cast<std::size_t>(edges[slot]);
+    next_[slot] = static_cast<std::uint32_t>(target * width) | (ends[target].empty() ? 0u : kReports);
+  }
 }
 
 }  // namespace foliot

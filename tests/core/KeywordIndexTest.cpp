@@ -250,6 +250,32 @@ TEST_F(KeywordIndexTest, PurgedFilesShowNoMatches) {
   EXPECT_EQ(test::queryInt(db(), "SELECT count(*) FROM IndexLink WHERE \"Index\" = 2"), 3) << "until the next refresh";
 }
 
+TEST_F(KeywordIndexTest, ManyLinksArriveWholeAndInFileOrder) {
+  // More links than one batch of writes holds, and a count that leaves a rest.
+  db().exec("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+            "INSERT INTO file (file, directory, site, name, dsc) SELECT i, 1, 1, 'f' || i || '.zip', "
+            "CASE WHEN i % 3 = 0 THEN 'an FTP client' ELSE 'tools for ftp' END FROM n");
+  loadKeywordList(ws);
+  refreshAllKeywords(ws, progress);
+  EXPECT_EQ(test::queryInt(db(), "SELECT count(*) FROM IndexLink WHERE \"Index\" = 2"), 3 + 301);
+  EXPECT_EQ(test::queryInt(db(), "SELECT count(*) FROM IndexLink WHERE \"Index\" = 3"), 1 + 301 - 100);
+  EXPECT_EQ(test::queryInt(db(), "SELECT count(*) FROM (SELECT DISTINCT \"Index\", File FROM IndexLink)"),
+            test::queryInt(db(), "SELECT count(*) FROM IndexLink")) << "one link a file and word";
+  // Links of one word come in file order, as the matches list them.
+  EXPECT_EQ(test::queryInt(db(), "SELECT count(*) FROM IndexLink a JOIN IndexLink b ON a.\"Index\" = b.\"Index\" "
+                                 "AND a.rowid < b.rowid AND a.File > b.File"), 0);
+}
+
+TEST_F(KeywordIndexTest, FailureInTheMiddleOfManyLinksKeepsNoneOfThem) {
+  db().exec("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+            "INSERT INTO file (file, directory, site, name) SELECT i, 1, 1, 'ftp' || i FROM n");
+  db().exec("INSERT INTO IndexLink (\"Index\", File) VALUES (2, 5)");
+  db().exec("CREATE TRIGGER refuse BEFORE INSERT ON IndexLink WHEN NEW.File = 230 BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  loadKeywordList(ws);
+  EXPECT_THROW(refreshAllKeywords(ws, progress), SQLite::Exception);
+  EXPECT_EQ(links(), std::vector<std::string>{"2|5"});
+}
+
 TEST_F(KeywordIndexTest, RefreshThatFailsLeavesTheLinksAsTheyWere) {
   db().exec("INSERT INTO IndexLink (\"Index\", File) VALUES (2, 5)");
   db().exec("CREATE TRIGGER refuse BEFORE INSERT ON IndexLink WHEN NEW.File = 3 BEGIN SELECT RAISE(ABORT, 'disk full'); END");
