@@ -1,11 +1,13 @@
 // Writes a picture of every window over a fixture catalogue, for the README and for a look.
 
 #include "gui/FrmDir.h"
+#include "gui/FrmEdit.h"
 #include "gui/FrmFiles.h"
 #include "gui/FrmSite.h"
 #include "tests/gui/MainWindowFixture.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
@@ -36,6 +38,11 @@ class ScreenshotsTest : public QObject {
     QTest::mouseClick(f.main->dirWindow()->findChild<QPushButton*>("cmdDirUP"), Qt::LeftButton);
     QCoreApplication::processEvents();
     QVERIFY(f.main->dirWindow()->grab().save(dir + "/frmDir.png"));
+    foliot::gui::FrmEdit editor(f.ws(), f.main.get());
+    editor.editorField()->setText("gedit --new-window");
+    editor.show();
+    QCoreApplication::processEvents();
+    QVERIFY(editor.grab().save(dir + "/frmEdit.png"));
   }
 };
 
