@@ -124,6 +124,20 @@ TEST_F(ProgramTest, DamagedCatalogueIsToldAndNotTouched) {
   EXPECT_EQ(test::readFile(catalogue()), "this is not a catalogue, but it is someone's file");
 }
 
+TEST_F(ProgramTest, CatalogueThatCannotBeWrittenIsToldAndNotTouched) {
+  // Immutable, the file refuses writes even to root, wherever the tests run. (A read-only
+  // folder is checked by the core tests: the message log of this run lives in the folder.)
+  const std::string before = test::readFile(catalogue());
+  if (std::system(("chattr +i '" + catalogue() + "' 2>/dev/null").c_str()) != 0) GTEST_SKIP() << "no chattr here";
+  const Exit exit = run({FOLIOT_SAMPLE});
+  std::system(("chattr -i '" + catalogue() + "'").c_str());
+  EXPECT_EQ(exit.code, 0);
+  ASSERT_EQ(exit.messages.size(), 1u);
+  EXPECT_EQ(exit.messages[0], "message\tFOLIOT\tThe catalogue " + catalogue() +
+                                  " cannot be written: the file is read-only.\\nFOLIOT needs to write into it and into its folder.");
+  EXPECT_EQ(test::readFile(catalogue()), before);
+}
+
 TEST_F(ProgramTest, RealCicaListingUnderAHeaderImportsEveryEntry) {
   const auto listings = test::realListings();
   if (!listings) GTEST_SKIP() << "the real listings are not here";
