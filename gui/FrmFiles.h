@@ -5,7 +5,9 @@
 
 #include "core/Signal.h"
 
+class QLineEdit;
 class QPushButton;
+class QTimer;
 
 namespace foliot { struct Workspace; class Messages; }
 
@@ -20,6 +22,9 @@ class FrmFiles : public ListWindow {
   FrmFiles(Workspace& ws, Messages& messages, QWidget* parent = nullptr);
 
   DataGrid* grid() const { return grdfiles_; }
+  QLineEdit* searchField() const { return txtSearch_; }
+  // Ctrl+F: the window shows and the caret goes into its search field.
+  void focusSearch();
   NavBar* navBar() const { return dataltfilelist_; }
 
  protected:
@@ -35,6 +40,8 @@ class FrmFiles : public ListWindow {
   QPushButton* cmdDirUP_;
   DataGrid* grdfiles_;
   NavBar* dataltfilelist_;
+  QLineEdit* txtSearch_;
+  QTimer* typing_;
   Subscription onTexts_, onReset_;
 };
 

@@ -104,6 +104,13 @@ void FrmMain::buildMenus() {
   refresh->setShortcut(QKeySequence::Refresh);
   refresh->setShortcutContext(Qt::ApplicationShortcut);
   connect(refresh, &QAction::triggered, this, [this] { refreshLists(ws_); });
+  QAction* find = window->addAction("F&ind...");
+  find->setObjectName("Find");
+  find->setShortcut(QKeySequence::Find);
+  find->setShortcutContext(Qt::ApplicationShortcut);
+  connect(find, &QAction::triggered, this, [this] {
+    if (frmFiles_) frmFiles_->focusSearch();
+  });
   window->addSeparator();
   struct Item { const char* name; const char* caption; ListWindow* (FrmMain::*target)() const; };
   const auto dir = [](const FrmMain* m) -> ListWindow* { return m->frmDir_.get(); };

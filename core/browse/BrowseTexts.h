@@ -15,6 +15,7 @@ struct BrowseTexts {
   std::string dirUpCaption = "Move Up";      // frmDir's cmdDirUP
   std::string filesUpCaption = "Move Up";    // frmFiles' cmdDirUP
   std::string pathText;                   // frmMain's txtPath
+  std::string searchTerm;                 // frmFiles' search field; empty: no search
   bool wordFieldVisible = false;          // txtIndexWord, over "Click New to Make Entry"
   bool matchesVisible = false;            // grdMatches
 };

@@ -25,7 +25,8 @@ void checkSchema(SQLite::Database& db) {
       throw CatalogueError(std::string("the table ") + name + " is missing");
     }
   }
-  if (version != kSchemaVersion) {
+  // An older catalogue opens as it is; the start-up upgrades it before anything else reads it.
+  if (version < kOldestUpgradableVersion || version > kSchemaVersion) {
     throw CatalogueError("the catalogue has version " + std::to_string(version) + ", this program reads version " +
                          std::to_string(kSchemaVersion));
   }

@@ -19,7 +19,8 @@ class CatalogueError : public std::runtime_error {
 class Catalogue {
  public:
   // Opens an existing catalogue for reading and writing; never creates one.
-  // Throws CatalogueError when the file is missing, damaged, foreign or of another version.
+  // Throws CatalogueError when the file is missing, damaged, foreign, or of a version this
+  // program neither reads nor upgrades. An older version it upgrades opens as it is.
   explicit Catalogue(const std::string& path);
 
   SQLite::Database& db() { return *db_; }

@@ -1,8 +1,10 @@
 #include "core/catalogue/DataSource.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace foliot {
 namespace {
@@ -25,21 +27,64 @@ RecordSource makeRecordSource(std::string text, std::string table, std::vector<s
 void DataSource::attach(SQLite::Database* db) {
   db_ = db;
   keys_.clear();
+  keysVersion_.reset();
   cache_.clear();
   pending_.clear();
   current_ = -1;
+}
+
+DataSource::CatalogueVersion DataSource::catalogueVersion() const {
+  return {sqlite3_total_changes64(db_->getHandle()), db_->execAndGet("PRAGMA data_version").getInt64()};
 }
 
 void DataSource::refresh() {
   pending_.clear();
   cache_.clear();
   keys_.clear();
+  keysVersion_.reset();
   current_ = -1;
   if (db_ && !source_.keysQuery.empty()) {
-    SQLite::Statement query(*db_, source_.keysQuery);
-    while (query.executeStep()) keys_.push_back(query.getColumn(0).getInt64());
-    if (!keys_.empty()) current_ = 0;
+    // Stepped through sqlite3 itself: for a list of every file, SQLiteCpp's column objects
+    // would add a tenth to the time.
+    sqlite3* handle = db_->getHandle();
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(handle, source_.keysQuery.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+      throw SQLite::Exception(handle);
+    }
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finalize(statement, sqlite3_finalize);
+    for (std::size_t i = 0; i < source_.parameters.size(); ++i) {
+      const std::string& value = source_.parameters[i];
+      if (sqlite3_bind_text(statement, static_cast<int>(i + 1), value.data(), static_cast<int>(value.size()),
+                            SQLITE_TRANSIENT) != SQLITE_OK) {
+        throw SQLite::Exception(handle);
+      }
+    }
+    int step = SQLITE_OK;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) keys_.push_back(sqlite3_column_int64(statement, 0));
+    if (step != SQLITE_DONE) throw SQLite::Exception(handle, step);
+    keysVersion_ = catalogueVersion();
   }
+  keysRead();
+}
+
+void DataSource::refreshLike(const DataSource& other) {
+  // The same statement on the same unchanged catalogue reads the same keys in the same order.
+  if (&other == this || !db_ || other.db_ != db_ || source_.keysQuery.empty() ||
+      other.source_.keysQuery != source_.keysQuery || other.source_.parameters != source_.parameters ||
+      !other.keysVersion_ || *other.keysVersion_ != catalogueVersion()) {
+    refresh();
+    return;
+  }
+  pending_.clear();
+  cache_.clear();
+  keys_ = other.keys_;
+  keysVersion_ = other.keysVersion_;
+  current_ = -1;
+  keysRead();
+}
+
+void DataSource::keysRead() {
+  if (!keys_.empty()) current_ = 0;
   reset.fire();
   currentChanged.fire();
 }

@@ -26,6 +26,7 @@ struct RecordSource {
   std::string keyColumn;             // that table's key, the first column of text
   std::vector<std::string> columns;  // the columns of text, in order
   std::string keysQuery;             // the same rows' keys, in the same order
+  std::vector<std::string> parameters = {};  // bound to ?1, ?2, ... of text and keysQuery
 };
 
 class DataSource {
@@ -45,6 +46,10 @@ class DataSource {
 
   // Runs the record source again; the first row becomes current (none when there are no rows).
   void refresh();
+  // As refresh(), where another data source on the same keys query has just been refreshed:
+  // its keys are taken instead of being read again. They are read as refresh() reads them when
+  // the keys queries or catalogues differ, or when the catalogue has changed since.
+  void refreshLike(const DataSource& other);
 
   std::int64_t rowCount() const { return static_cast<std::int64_t>(keys_.size()); }
   std::int64_t currentRow() const { return current_; }
@@ -77,11 +82,21 @@ class DataSource {
 
  private:
   Row readRow(Key key);
+  void keysRead();
+  // Rows written through this connection so far, and a value every other connection's commit
+  // changes (PRAGMA data_version).
+  struct CatalogueVersion {
+    std::int64_t changes = -1;
+    std::int64_t dataVersion = -1;
+    bool operator==(const CatalogueVersion&) const = default;
+  };
+  CatalogueVersion catalogueVersion() const;
 
   std::string name_;
   SQLite::Database* db_ = nullptr;
   RecordSource source_;
   std::vector<Key> keys_;
+  std::optional<CatalogueVersion> keysVersion_;  // the catalogue as keys_ were read from it
   std::int64_t current_ = -1;
   std::unordered_map<Key, Row> cache_;
   std::map<std::string, Field> pending_;

@@ -1,5 +1,7 @@
 #include "core/catalogue/Schema.h"
 
+#include "core/search/SearchIndex.h"
+
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <filesystem>
@@ -110,6 +112,7 @@ void createSchema(SQLite::Database& db) {
   SQLite::Transaction transaction(db);
   db.exec(kCreateTables);
   db.exec(kCreateIndexes);
+  createSearchIndex(db);
   SQLite::Statement insert(db, kInsertPreparedSettings);
   int column = 1;
   for (const DesignGeometry& g : {kDesignMain, kDesignDir, kDesignFiles, kDesignSite}) {

@@ -7,8 +7,11 @@ namespace SQLite { class Database; }
 
 namespace foliot {
 
-// Raised with PRAGMA user_version; a catalogue of another version is refused on open.
-inline constexpr int kSchemaVersion = 1;
+// Raised with PRAGMA user_version. A catalogue of an older version, down to
+// kOldestUpgradableVersion, is opened and then upgraded; one of any other version is refused.
+// Version 2 added the search index (core/search).
+inline constexpr int kSchemaVersion = 2;
+inline constexpr int kOldestUpgradableVersion = 1;
 
 // The six tables every catalogue must hold.
 inline constexpr const char* kCatalogueTables[] = {"site", "directory", "file", "Index", "IndexLink", "System"};
@@ -20,7 +23,7 @@ inline constexpr DesignGeometry kDesignDir{1305, 30, 3270, 5895};
 inline constexpr DesignGeometry kDesignFiles{1275, 345, 3630, 5640};
 inline constexpr DesignGeometry kDesignSite{1095, 270, 3375, 6075};
 
-// Creates the tables and indexes and the settings row id 1 in an empty database.
+// Creates the tables, indexes and search index and the settings row id 1 in an empty database.
 void createSchema(SQLite::Database& db);
 
 // Writes a new prepared catalogue file; refuses (throws) when the path already exists.

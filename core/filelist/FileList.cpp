@@ -10,12 +10,15 @@
 namespace foliot {
 
 void updateFileList(Workspace& ws) {
+  // A change of directory or of order ends a search.
+  ws.texts.searchTerm.clear();
   ws.setStatus(" Updating file list...");
   const RecordSource source = fileListSource(ws.fileListMode, ws.navigation.currentDirectory);
   ws.data.filesList.setRecordSource(source);
   ws.data.filesList.refresh();
   ws.data.file.setRecordSource(source);
-  ws.data.file.refresh();
+  // The File page lists the same rows: a second reading of every key would double the time.
+  ws.data.file.refreshLike(ws.data.filesList);
   ws.texts.status = " Ready.";
   if (isAllFilesMode(ws.fileListMode)) {
     ws.texts.filesCaption = "Showing ALL FILES";
@@ -40,12 +43,13 @@ void openFileListRow(Workspace& ws) {
   DataSource& list = ws.data.filesList;
   const auto key = list.currentKey();
   if (!key) return;
-  if (!isAllFilesMode(ws.fileListMode)) {
+  // The search results, like the list of every file, open the file's own directory.
+  if (!isAllFilesMode(ws.fileListMode) && ws.texts.searchTerm.empty()) {
     ws.data.file.findKey(*key);
     return;
   }
   const auto directory = list.currentValue("directory");
-  ws.fileListMode -= 10;
+  ws.fileListMode %= 10;
   ws.navigation.currentDirectory = directory ? std::stoll(*directory) : 0;
   changeDirectory(ws);
   showDirectoryCaptions(ws);

@@ -6,6 +6,7 @@
 #include "core/import/Reconciler.h"
 #include "core/ports/Messages.h"
 #include "core/ports/StartupWindow.h"
+#include "core/search/SearchIndexUpgrade.h"
 #include "core/settings/StartupSettings.h"
 #include "core/startup/ProgramLocation.h"
 #include "core/startup/StartupTexts.h"
@@ -19,7 +20,20 @@ void say(Messages& messages, std::string text, MessageStyle style = MessageStyle
   messages.show({std::move(text), std::string(title), style});
 }
 
-bool openCatalogue(Workspace& workspace, Messages& messages) {
+// A catalogue of the version before gains the search index once, with the progress window.
+void upgradeCatalogue(Workspace& workspace, StartupWindow& window) {
+  SQLite::Database& db = workspace.catalogue->db();
+  if (!needsSearchIndex(db)) return;
+  window.setStatus(std::string(texts::kPreparingSearch));
+  window.showWindow();
+  buildSearchIndex(db, [&window](std::int64_t done, std::int64_t total) {
+    window.setStatus(std::string(texts::kPreparingSearch) + " " + std::to_string(done) + " of " + std::to_string(total));
+    window.yieldToWindowSystem();
+  });
+}
+
+bool openCatalogue(Workspace& workspace, StartupPorts& ports) {
+  Messages& messages = ports.messages;
   try {
     workspace.catalogue = std::make_unique<Catalogue>(workspace.startup.cataloguePath);
   } catch (const CatalogueError&) {
@@ -33,15 +47,22 @@ bool openCatalogue(Workspace& workspace, Messages& messages) {
     say(messages, texts::catalogueNotWritable(workspace.startup.cataloguePath, *reason), MessageStyle::Exclamation);
     return false;
   }
+  try {
+    upgradeCatalogue(workspace, ports.window);
+  } catch (const SQLite::Exception& e) {
+    workspace.catalogue.reset();
+    say(messages, texts::catalogueWriteFailed(e.what()), MessageStyle::Exclamation);
+    return false;
+  }
   return true;
 }
 
 StartupNext importCommandLineFile(Workspace& workspace, StartupPorts& ports) {
-  if (!openCatalogue(workspace, ports.messages)) return StartupNext::EndProgram;
+  if (!openCatalogue(workspace, ports)) return StartupNext::EndProgram;
   const ImportRun run = importIndex(workspace, workspace.startup.commandLineFile, ports);
   if (run != ImportRun::Committed && run != ImportRun::RolledBack) return StartupNext::EndProgram;
   // After a rollback the catalogue is opened afresh, as it was before the import.
-  if (run == ImportRun::RolledBack && !openCatalogue(workspace, ports.messages)) return StartupNext::EndProgram;
+  if (run == ImportRun::RolledBack && !openCatalogue(workspace, ports)) return StartupNext::EndProgram;
   return workspace.startup.showMainFlag == 0 ? StartupNext::EndProgram : StartupNext::ShowMainWindow;
 }
 
@@ -104,7 +125,7 @@ StartupNext runStartup(Workspace& workspace, const std::string& executablePath, 
   values.cataloguePath = location->cataloguePath;
 
   if (commandLine.empty()) {
-    return openCatalogue(workspace, ports.messages) ? StartupNext::ShowMainWindow : StartupNext::EndProgram;
+    return openCatalogue(workspace, ports) ? StartupNext::ShowMainWindow : StartupNext::EndProgram;
   }
   if (commandLine.size() >= 3 && commandLine.ends_with("zip")) {
     say(ports.messages, std::string(texts::kZipFile));

@@ -1,5 +1,6 @@
 #include "core/Workspace.h"
 #include "core/catalogue/Compaction.h"
+#include "core/catalogue/Schema.h"
 #include "core/settings/EditorSetting.h"
 #include "tests/support/TestSupport.h"
 
@@ -51,7 +52,7 @@ TEST_F(CompactionTest, SameRowsSmallerFileNoTemporaryCopy) {
   EXPECT_LT(fs::file_size(path()), sizeBefore / 2);
   EXPECT_FALSE(fs::exists(temp()));
   EXPECT_EQ(test::queryText(ws.catalogue->db(), "PRAGMA integrity_check"), "ok");
-  EXPECT_EQ(test::queryInt(ws.catalogue->db(), "PRAGMA user_version"), 1);
+  EXPECT_EQ(test::queryInt(ws.catalogue->db(), "PRAGMA user_version"), kSchemaVersion);
 }
 
 TEST_F(CompactionTest, StaleTemporaryCopyIsRemovedFirst) {

@@ -102,7 +102,10 @@ Image image(const std::string& path) {
   hashRows(db, "PRAGMA user_version", hash);
   hashRows(db, "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name", hash);
   for (const std::string& table : test::queryRows(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
-    image.rows[table] = hashRows(db, "SELECT * FROM \"" + table + "\" ORDER BY rowid", hash);
+    // Tables without a rowid (the search index's own) are read in the order of all their columns.
+    const bool withoutRowid =
+        test::queryText(db, "SELECT sql LIKE '%WITHOUT ROWID%' FROM sqlite_master WHERE name = '" + table + "'") == "1";
+    image.rows[table] = hashRows(db, "SELECT * FROM \"" + table + "\" ORDER BY " + (withoutRowid ? "1, 2" : "rowid"), hash);
   }
   image.hash = hash.value();
   return image;

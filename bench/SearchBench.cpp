@@ -1,0 +1,215 @@
+// foliot-search-bench: the search over a large catalogue, and what its index costs an import.
+//
+//   foliot-search-bench import CATALOGUE INDEX [catch-up] [memory-journal]
+//       Opens CATALOGUE as the program does and imports INDEX into it as the start-up does
+//       (one transaction that takes the write lock at once, the real reader and Reconciler,
+//       Yes to "already loaded"); with catch-up, then brings the search index up to date.
+//       memory-journal keeps SQLite's statement journals in memory (PRAGMA temp_store).
+//       Prints the seconds of the import and of the catch-up.
+//   foliot-search-bench upgrade CATALOGUE
+//       Gives a version-1 catalogue its search index, as its first open does.
+//   foliot-search-bench first-screen CATALOGUE [RUNS]
+//       For each term and order of a table: the first screen of the search (the keys of its
+//       first 40 rows, then those rows read as a list reads them), against a baseline in the
+//       same run, the statement a search without an index would be (LIKE on the four columns
+//       in the list's order, LIMIT 40), read the same way. Also the whole list of matches.
+//       Medians of RUNS runs (default 5) of each. Exits 1 if the lists differ.
+//
+// Times are wall-clock, measured in this process around the work alone.
+
+#include "core/catalogue/Catalogue.h"
+#include "core/catalogue/DataSource.h"
+#include "core/import/ImportDriver.h"
+#include "core/import/Reconciler.h"
+#include "core/ports/ImportProgress.h"
+#include "core/ports/ScriptedMessages.h"
+#include "core/search/SearchIndex.h"
+#include "core/search/SearchIndexUpgrade.h"
+#include "core/search/SearchSource.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace foliot;
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+class SilentProgress : public ImportProgress {
+ public:
+  void setStatus(const std::string&) override {}
+  void setCounter(ImportCounter, std::int64_t) override {}
+  void showWindow() override {}
+  void yieldToWindowSystem() override {}
+};
+
+int importCommand(const std::string& path, const std::string& index, bool catchUp, bool memoryJournal) {
+  Catalogue catalogue(path);
+  SQLite::Database& db = catalogue.db();
+  if (memoryJournal) db.exec("PRAGMA temp_store = MEMORY");
+  auto start = Clock::now();
+  {
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    NavigationState navigation;
+    ImportCounters counters;
+    ImportFlags flags;
+    SilentProgress progress;
+    ScriptedMessages messages({true});
+    Reconciler reconciler(db, navigation, counters, progress, messages);
+    if (importIndexFile(index, reconciler, progress, messages, flags).outcome != ImportOutcome::Completed) {
+      std::fprintf(stderr, "the import of %s did not complete\n", index.c_str());
+      return 1;
+    }
+    transaction.commit();
+  }
+  const double imported = secondsSince(start);
+  double caughtUp = 0;
+  if (catchUp) {
+    start = Clock::now();
+    catchUpSearchIndex(db);
+    caughtUp = secondsSince(start);
+  }
+  std::printf("import %.3f s, catch-up %.3f s\n", imported, caughtUp);
+  return 0;
+}
+
+int upgradeCommand(const std::string& path) {
+  Catalogue catalogue(path);
+  if (!needsSearchIndex(catalogue.db())) {
+    std::fprintf(stderr, "%s needs no upgrade\n", path.c_str());
+    return 1;
+  }
+  const auto start = Clock::now();
+  buildSearchIndex(catalogue.db());
+  std::printf("upgrade %.3f s\n", secondsSince(start));
+  return 0;
+}
+
+// What a list shows of its first screen: the keys, then each row as the grid paints it.
+std::vector<Key> firstScreen(DataSource& data, const RecordSource& source, double& seconds) {
+  const auto start = Clock::now();
+  data.setRecordSource(source);
+  data.refresh();
+  std::vector<Key> keys;
+  for (std::int64_t row = 0; row < std::min<std::int64_t>(data.rowCount(), kSearchFirstScreenRows); ++row) {
+    keys.push_back(*data.keyAt(row));
+    for (const char* column : {"name", "date", "dsc", "new", "deleted", "retrieve", "userdsc", "notes"}) {
+      data.value(row, column);
+    }
+  }
+  seconds = secondsSince(start);
+  return keys;
+}
+
+// The search as one would write it without an index.
+RecordSource naiveSearch(const std::string& term, int order) {
+  static const char* const orders[7] = {"name, file",       "date DESC, file DESC", "dsc, file",     "userdsc, file",
+                                        "deleted, file",    "retrieve, file",       "new, file"};
+  RecordSource source = searchSource(term, order, kSearchFirstScreenRows);
+  source.keysQuery = std::string("SELECT file FROM file WHERE name LIKE ?1 ESCAPE '\\' OR dsc LIKE ?1 ESCAPE '\\' ") +
+                     "OR userdsc LIKE ?1 ESCAPE '\\' OR notes LIKE ?1 ESCAPE '\\' ORDER BY " + orders[order] +
+                     " LIMIT " + std::to_string(kSearchFirstScreenRows);
+  std::string pattern = "%";
+  for (char c : term) {
+    if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+    pattern += c;
+  }
+  source.parameters = {pattern + "%"};
+  return source;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+int firstScreenCommand(const std::string& path, int runs) {
+  Catalogue catalogue(path);
+  SQLite::Database& db = catalogue.db();
+  if (const std::int64_t behind = searchIndexBacklog(db); behind != 0) {
+    std::fprintf(stderr, "the search index of %s is %lld files behind: catch it up first\n", path.c_str(),
+                 static_cast<long long>(behind));
+    return 1;
+  }
+  const std::int64_t files = db.execAndGet("SELECT count(*) FROM file").getInt64();
+  // Words of the synthetic descriptions, alone and two together, a file extension, pieces of
+  // the base-36 names, a trigram across two words, and terms found nowhere.
+  const std::vector<std::string> terms = {"Windows", "zip",  "ate",        "e f",     "editor viewer", "Visual Basic",
+                                          "0A1B",    "00LF", "compression archive",   "qqq",           "no such words"};
+  const char* const orderNames[7] = {"name", "date", "dsc", "userdsc", "deleted", "retrieve", "new"};
+  DataSource data("search"), baseline("baseline");
+  data.attach(&db);
+  baseline.attach(&db);
+  int status = 0;
+  double worst = 0;
+  std::string worstAt;
+  std::printf("%lld files; medians of %d runs; target: a first screen within 50 ms\n", static_cast<long long>(files), runs);
+  std::printf("%-20s %-8s %8s | %10s %10s %8s %9s | %10s\n", "term", "order", "matches", "search ms", "naive ms",
+              "ratio", "/ target", "whole ms");
+  for (const std::string& term : terms) {
+    for (int order = 0; order < 7; ++order) {
+      std::vector<double> searchTimes, naiveTimes, wholeTimes;
+      std::vector<Key> mine, theirs;
+      std::int64_t matches = 0;
+      for (int run = 0; run < runs; ++run) {
+        double s = 0, n = 0;
+        mine = firstScreen(data, searchSource(term, order, kSearchFirstScreenRows), s);
+        theirs = firstScreen(baseline, naiveSearch(term, order), n);
+        const auto start = Clock::now();
+        data.setRecordSource(searchSource(term, order));
+        data.refresh();
+        wholeTimes.push_back(secondsSince(start) * 1000);
+        matches = data.rowCount();
+        searchTimes.push_back(s * 1000);
+        naiveTimes.push_back(n * 1000);
+      }
+      std::vector<Key> head;
+      for (std::int64_t row = 0; row < std::min<std::int64_t>(data.rowCount(), kSearchFirstScreenRows); ++row) {
+        head.push_back(*data.keyAt(row));
+      }
+      const double s = median(searchTimes), n = median(naiveTimes), w = median(wholeTimes);
+      const bool same = mine == theirs && mine == head;
+      if (!same) status = 1;
+      if (s > worst) {
+        worst = s;
+        worstAt = "'" + term + "', order " + orderNames[order];
+      }
+      std::printf("%-20s %-8s %8lld | %10.2f %10.2f %8.3f %9.2f | %10.1f%s\n", ("'" + term + "'").c_str(), orderNames[order],
+                  static_cast<long long>(matches), s, n, s / n, s / 50.0, w, same ? "" : "  DIFFERENT ROWS");
+      std::fflush(stdout);
+    }
+  }
+  std::printf("slowest first screen: %.2f ms (%s), %.2f of the 50 ms target: %s\n", worst, worstAt.c_str(), worst / 50.0,
+              worst <= 50.0 ? "within" : "OVER");
+  if (status != 0) std::printf("FAIL: the search and the naive statement gave different rows\n");
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  auto has = [&](const char* flag) { return std::find(args.begin(), args.end(), flag) != args.end(); };
+  try {
+    if (args.size() >= 3 && args[0] == "import") return importCommand(args[1], args[2], has("catch-up"), has("memory-journal"));
+    if (args.size() == 2 && args[0] == "upgrade") return upgradeCommand(args[1]);
+    if (args.size() >= 2 && args[0] == "first-screen") return firstScreenCommand(args[1], args.size() > 2 ? std::atoi(args[2].c_str()) : 5);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "foliot-search-bench: %s\n", e.what());
+    return 1;
+  }
+  std::fprintf(stderr,
+               "usage: foliot-search-bench import CATALOGUE INDEX [catch-up] [memory-journal]\n"
+               "       foliot-search-bench upgrade CATALOGUE\n"
+               "       foliot-search-bench first-screen CATALOGUE [RUNS]\n");
+  return 2;
+}

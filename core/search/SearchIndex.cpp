@@ -1,0 +1,137 @@
+#include "core/search/SearchIndex.h"
+
+#include "core/search/SearchWork.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+namespace foliot {
+namespace {
+
+// Trigrams of every character, letter case folded; detail=none keeps only which files hold a
+// trigram, not where: a search tests its candidates against the files anyway. The values are
+// read from `file` itself (external content), so the index holds no second copy of the text.
+//
+// The update trigger compares in binary, so that a change of letter case counts as a change.
+// It keeps the values the index holds for a file, the first time they change; the delete
+// trigger takes a file's entry out with those values, or with the file's own when none are kept.
+constexpr const char* kCreateSearchIndex = R"sql(
+CREATE VIRTUAL TABLE file_search USING fts5(name, dsc, userdsc, notes, content='file', content_rowid='file',
+                                            tokenize='trigram', detail=none);
+CREATE TABLE file_search_state (
+  id      INTEGER PRIMARY KEY CHECK (id = 1),
+  indexed INTEGER NOT NULL
+);
+INSERT INTO file_search_state (id, indexed) VALUES (1, 0);
+CREATE TABLE file_search_pending (
+  file    INTEGER PRIMARY KEY,
+  name    TEXT,
+  dsc     TEXT,
+  userdsc TEXT,
+  notes   TEXT
+);
+CREATE TRIGGER file_search_update AFTER UPDATE OF name, dsc, userdsc, notes ON file
+WHEN old.file <= (SELECT indexed FROM file_search_state)
+ AND (old.name IS NOT new.name COLLATE BINARY OR old.dsc IS NOT new.dsc COLLATE BINARY
+      OR old.userdsc IS NOT new.userdsc COLLATE BINARY OR old.notes IS NOT new.notes COLLATE BINARY)
+BEGIN
+  INSERT OR IGNORE INTO file_search_pending (file, name, dsc, userdsc, notes)
+  VALUES (old.file, old.name, old.dsc, old.userdsc, old.notes);
+END;
+CREATE TRIGGER file_search_delete AFTER DELETE ON file
+WHEN old.file <= (SELECT indexed FROM file_search_state)
+BEGIN
+  INSERT INTO file_search (file_search, rowid, name, dsc, userdsc, notes)
+  SELECT 'delete', old.file, old.name, old.dsc, old.userdsc, old.notes
+  WHERE NOT EXISTS (SELECT 1 FROM file_search_pending WHERE file = old.file);
+  INSERT INTO file_search (file_search, rowid, name, dsc, userdsc, notes)
+  SELECT 'delete', file, name, dsc, userdsc, notes FROM file_search_pending WHERE file = old.file;
+  DELETE FROM file_search_pending WHERE file = old.file;
+END;
+)sql";
+
+// Changed files: out with the values they were indexed with, in again with their own.
+constexpr const char* kUnindexPending =
+    "INSERT INTO file_search (file_search, rowid, name, dsc, userdsc, notes) "
+    "SELECT 'delete', file, name, dsc, userdsc, notes FROM file_search_pending";
+constexpr const char* kReindexPending =
+    "INSERT INTO file_search (rowid, name, dsc, userdsc, notes) "
+    "SELECT f.file, f.name, f.dsc, f.userdsc, f.notes FROM file_search_pending AS p CROSS JOIN file AS f ON f.file = p.file";
+constexpr const char* kClearPending = "DELETE FROM file_search_pending";
+
+// New files, a slice of keys at a time, so that the progress moves.
+constexpr std::int64_t kFilesPerStep = 20000;
+constexpr const char* kSlice =
+    "SELECT max(file), count(*) FROM (SELECT file FROM file WHERE file > ?1 ORDER BY file LIMIT ?2)";
+constexpr const char* kIndexSlice =
+    "INSERT INTO file_search (rowid, name, dsc, userdsc, notes) "
+    "SELECT file, name, dsc, userdsc, notes FROM file WHERE file > ?1 AND file <= ?2";
+constexpr const char* kSetIndexed = "UPDATE file_search_state SET indexed = ?1";
+
+std::int64_t indexedUpTo(SQLite::Database& db) {
+  return db.execAndGet("SELECT indexed FROM file_search_state").getInt64();
+}
+
+std::int64_t count(SQLite::Database& db, const char* sql, std::int64_t key) {
+  SQLite::Statement query(db, sql);
+  query.bind(1, key);
+  query.executeStep();
+  return query.getColumn(0).getInt64();
+}
+
+}  // namespace
+
+void createSearchIndex(SQLite::Database& db) { db.exec(kCreateSearchIndex); }
+
+std::int64_t searchIndexBacklog(SQLite::Database& db) {
+  const std::int64_t indexed = indexedUpTo(db);
+  return count(db, "SELECT count(*) FROM file WHERE file > ?1", indexed) +
+         db.execAndGet("SELECT count(*) FROM file_search_pending").getInt64();
+}
+
+void catchUpSearchIndex(SQLite::Database& db, const SearchIndexProgress& progress) {
+  SearchWork work(db);
+  const std::int64_t indexed = indexedUpTo(db);
+  const std::int64_t pending = db.execAndGet("SELECT count(*) FROM file_search_pending").getInt64();
+  const std::int64_t added = count(db, "SELECT count(*) FROM file WHERE file > ?1", indexed);
+  const std::int64_t total = pending + added;
+  if (total == 0) {
+    work.commit();
+    return;
+  }
+  std::int64_t done = 0;
+  if (progress) progress(done, total);
+  if (pending > 0) {
+    db.exec(kUnindexPending);
+    db.exec(kReindexPending);
+    db.exec(kClearPending);
+    done += pending;
+    if (progress) progress(done, total);
+  }
+  SQLite::Statement slice(db, kSlice);
+  SQLite::Statement indexSlice(db, kIndexSlice);
+  std::int64_t from = indexed;
+  for (;;) {
+    slice.bind(1, from);
+    slice.bind(2, kFilesPerStep);
+    slice.executeStep();
+    const std::int64_t files = slice.getColumn(1).getInt64();
+    const std::int64_t to = files > 0 ? slice.getColumn(0).getInt64() : from;
+    slice.reset();
+    if (files == 0) break;
+    indexSlice.bind(1, from);
+    indexSlice.bind(2, to);
+    indexSlice.exec();
+    indexSlice.reset();
+    done += files;
+    from = to;
+    if (progress) progress(done, total);
+  }
+  if (from != indexed) {
+    SQLite::Statement set(db, kSetIndexed);
+    set.bind(1, from);
+    set.exec();
+  }
+  work.commit();
+}
+
+}  // namespace foliot

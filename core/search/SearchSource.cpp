@@ -1,0 +1,177 @@
+#include "core/search/SearchSource.h"
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace foliot {
+namespace {
+
+// The columns and the head of the all-files list's statement.
+constexpr const char* kHead =
+    "SELECT file, directory, name, new,  dsc, userdsc,user, date, recent, notes, deleted, retrieve from file ";
+const std::vector<std::string> kColumns = {"file",   "directory", "name",  "new",   "dsc",     "userdsc",
+                                           "user",   "date",      "recent", "notes", "deleted", "retrieve"};
+
+// The all-files list's orders; ties keep the rows in the order they were added (newest first
+// where the order is).
+struct Order {
+  const char* column;
+  bool descending;
+};
+constexpr Order kOrders[7] = {{"name", false},    {"date", true},     {"dsc", false}, {"userdsc", false},
+                              {"deleted", false}, {"retrieve", false}, {"new", false}};
+
+const Order& orderOf(int order) {
+  const int o = order % 10;
+  return kOrders[o >= 0 && o < 7 ? o : 0];
+}
+
+std::string orderBy(const Order& order, const std::string& table) {
+  const char* direction = order.descending ? " DESC" : "";
+  return " ORDER BY " + table + order.column + direction + ", " + table + "file" + direction;
+}
+
+// Where each character of a UTF-8 text starts, and its end; nothing for text that is no UTF-8
+// or holds a NUL, which the search then tests file by file.
+std::optional<std::vector<std::size_t>> characterStarts(const std::string& text) {
+  std::vector<std::size_t> starts;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead == 0 ? 0 : lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return std::nullopt;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) return std::nullopt;
+    }
+    starts.push_back(i);
+    i += length;
+  }
+  starts.push_back(text.size());
+  return starts;
+}
+
+// The term as a LIKE pattern that finds it anywhere, its % and _ taken literally.
+std::string likePattern(const std::string& term) {
+  std::string pattern = "%";
+  for (char c : term) {
+    if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+    pattern += c;
+  }
+  return pattern + "%";
+}
+
+// The index query for a term of three characters or more: each of its trigrams, as an FTS5
+// string (quotes doubled). The index keeps no positions, so it yields the files that hold all
+// of them, in any column and any order; the LIKE test keeps those that hold the term.
+std::string trigramQuery(const std::string& term, const std::vector<std::size_t>& starts) {
+  std::vector<std::string> trigrams;
+  for (std::size_t c = 0; c + 3 < starts.size(); ++c) {
+    std::string trigram = term.substr(starts[c], starts[c + 3] - starts[c]);
+    bool seen = false;
+    for (const std::string& t : trigrams) seen = seen || t == trigram;
+    if (!seen) trigrams.push_back(std::move(trigram));
+  }
+  std::string query;
+  for (const std::string& trigram : trigrams) {
+    if (!query.empty()) query += " AND ";
+    query += '"';
+    for (char c : trigram) query += c == '"' ? std::string("\"\"") : std::string(1, c);
+    query += '"';
+  }
+  return query;
+}
+
+// The term in one of a file's four columns; the pattern is parameter `parameter`.
+std::string likeTest(const std::string& table, int parameter) {
+  const std::string p = "?" + std::to_string(parameter);
+  std::string test = "(";
+  for (const char* column : {"name", "dsc", "userdsc", "notes"}) {
+    if (test.size() > 1) test += " OR ";
+    test += table + column + " LIKE " + p + " ESCAPE '\\'";
+  }
+  return test + ")";
+}
+
+// The files the index may hold the term in (?1), those whose entry is out of date and those
+// not indexed yet: every file that holds the term is among them.
+constexpr const char* kCandidates =
+    "SELECT rowid AS file FROM file_search WHERE file_search MATCH ?1 "
+    "AND rowid NOT IN (SELECT file FROM file_search_pending) "
+    "UNION ALL SELECT file FROM file_search_pending "
+    "UNION ALL SELECT file FROM file WHERE file > (SELECT indexed FROM file_search_state)";
+
+struct Statements {
+  std::string keys;         // every matching file's key, in the list's order
+  std::string firstScreen;  // the first rows' keys, in the same order
+  std::string unordered;    // every matching file's key, in no order
+  std::vector<std::string> parameters;
+};
+
+Statements statements(const std::string& term, const Order& order, int rows) {
+  const std::string limit = " LIMIT " + std::to_string(rows);
+  Statements s;
+  if (term.empty()) {
+    s.unordered = "SELECT file FROM file";
+    s.keys = s.unordered + orderBy(order, "");
+    s.firstScreen = s.keys + limit;
+    return s;
+  }
+  const auto starts = characterStarts(term);
+  if (!starts || starts->size() < 4) {
+    s.parameters = {likePattern(term)};
+    s.unordered = "SELECT file FROM file WHERE " + likeTest("", 1);
+    s.keys = s.unordered + orderBy(order, "");
+    s.firstScreen = s.keys + limit;
+    return s;
+  }
+  s.parameters = {trigramQuery(term, *starts), likePattern(term)};
+  const std::string matched = std::string("SELECT f.file FROM (") + kCandidates +
+                              ") AS c CROSS JOIN file AS f ON f.file = c.file WHERE " + likeTest("f.", 2);
+  s.unordered = matched;
+  s.keys = matched + orderBy(order, "f.");
+  // Of the two lists below one runs: that of the candidates if they are few, that of the order
+  // walked file by file if not. The other has a limit of 0, so that it ends before it reads.
+  // Either gives at most `rows` rows, which the last sort puts in order.
+  const std::string k = std::to_string(kSearchFewCandidates);
+  const std::string n = std::to_string(rows);
+  const std::string key = order.column + std::string(" AS k");
+  const char* direction = order.descending ? " DESC" : "";
+  s.firstScreen = std::string("WITH candidate AS MATERIALIZED (SELECT file FROM (") + kCandidates + ") LIMIT " + k +
+                  "), few AS MATERIALIZED (SELECT count(*) < " + k + " AS yes FROM candidate) " +
+                  "SELECT file FROM (SELECT file, k FROM (SELECT f.file AS file, f." + key +
+                  " FROM candidate AS c CROSS JOIN file AS f ON f.file = c.file WHERE " + likeTest("f.", 2) +
+                  orderBy(order, "f.") + " LIMIT (SELECT CASE WHEN yes THEN " + n + " ELSE 0 END FROM few)) " +
+                  "UNION ALL SELECT file, k FROM (SELECT file, " + key + " FROM file WHERE " + likeTest("", 2) +
+                  orderBy(order, "") + " LIMIT (SELECT CASE WHEN yes THEN 0 ELSE " + n + " END FROM few))) " +
+                  "ORDER BY k" + direction + ", file" + direction;
+  return s;
+}
+
+RecordSource source(const Statements& s, const Order& order, std::string keysQuery, const std::string& textTail) {
+  RecordSource result;
+  result.text = std::string(kHead) + (s.parameters.empty() ? "" : "where file in (" + s.unordered + ")") +
+                orderBy(order, "") + textTail;
+  result.table = "file";
+  result.keyColumn = "file";
+  result.columns = kColumns;
+  result.keysQuery = std::move(keysQuery);
+  result.parameters = s.parameters;
+  return result;
+}
+
+}  // namespace
+
+RecordSource searchSource(const std::string& term, int order) {
+  const Order& o = orderOf(order);
+  Statements s = statements(term, o, kSearchFirstScreenRows);
+  return source(s, o, s.keys, "");
+}
+
+RecordSource searchSource(const std::string& term, int order, int rows) {
+  const Order& o = orderOf(order);
+  Statements s = statements(term, o, rows);
+  return source(s, o, s.firstScreen, " LIMIT " + std::to_string(rows));
+}
+
+}  // namespace foliot

@@ -1,0 +1,35 @@
+#pragma once
+// The search over the whole catalogue: every file whose name, description (dsc), local
+// description (userdsc) or notes hold the term, letter case ignored, in the order of an
+// all-files list.
+//
+// A match is what `column LIKE '%term%'` finds, with the term's % and _ taken literally: letter
+// case is ignored for A-Z only. (The index's trigrams fold the case of other letters too, but
+// every candidate is tested with LIKE, which compares them as they are: "É" finds "É", not "é".)
+// A term of three characters or more is looked up in the search index; a shorter one, which
+// no trigram can hold, is tested against every file. The empty term lists every file.
+
+#include "core/catalogue/DataSource.h"
+
+#include <string>
+
+namespace foliot {
+
+// The rows of the first screen of a list, and more.
+inline constexpr int kSearchFirstScreenRows = 40;
+
+// A first screen is found among the files the index names when they are fewer than this, and
+// by walking the list's order file by file when they are more.
+inline constexpr int kSearchFewCandidates = 20000;
+
+// Every match, for a list and the File page: the columns and table of the all-files list
+// (fileListSource), ordered as the all-files list of order % 10 orders them (0 name, 1 date
+// newest first, 2 dsc, 3 userdsc, 4 deleted, 5 retrieve, 6 new). The term is bound, never
+// part of the statement.
+RecordSource searchSource(const std::string& term, int order);
+
+// The first `rows` rows of the same list, in the same order, read in a time that hardly grows
+// with the catalogue for a term found often or seldom alike: shown while the whole list is read.
+RecordSource searchSource(const std::string& term, int order, int rows);
+
+}  // namespace foliot
