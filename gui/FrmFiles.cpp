@@ -4,14 +4,11 @@
 #include "core/browse/Navigation.h"
 #include "core/filelist/FileList.h"
 #include "core/filelist/FileListMode.h"
-#include "core/filelist/FileSearch.h"
 #include "gui/DataGrid.h"
 #include "gui/NavBar.h"
 #include "gui/Twips.h"
 
-#include <QLineEdit>
 #include <QMenuBar>
-#include <QTimer>
 #include <QTableView>
 #include <QPushButton>
 
@@ -33,22 +30,6 @@ FrmFiles::FrmFiles(Workspace& ws, Messages& messages, QWidget* parent) : ListWin
   buildMenus();
   layOutColumns();
 
-  // The search over every file, in the menu bar's corner: results as the user types.
-  txtSearch_ = new QLineEdit(this);
-  txtSearch_->setObjectName("txtSearch");
-  txtSearch_->setPlaceholderText("Search all files");
-  txtSearch_->setClearButtonEnabled(true);
-  txtSearch_->setMinimumWidth(toPixels(1500, this));
-  menuBar()->setCornerWidget(txtSearch_, Qt::TopRightCorner);
-  typing_ = new QTimer(this);
-  typing_->setSingleShot(true);
-  typing_->setInterval(120);
-  connect(txtSearch_, &QLineEdit::textEdited, typing_, qOverload<>(&QTimer::start));
-  connect(typing_, &QTimer::timeout, this, [this] {
-    searchFiles(ws_, txtSearch_->text().toStdString());
-    // The first screen shows first; the rest of the matches are read right after it.
-    QTimer::singleShot(0, this, [this] { finishSearch(ws_); });
-  });
 
   connect(cmdDirUP_, &QPushButton::clicked, this, [this] { moveUp(ws_); });
   connect(grdfiles_, &DataGrid::rowDoubleClicked, this, [this] { openFileListRow(ws_); });
@@ -84,17 +65,7 @@ void FrmFiles::layOutColumns() {
   grdfiles_->setColumns(std::move(columns));
 }
 
-void FrmFiles::focusSearch() {
-  showNormally();
-  raise();
-  activateWindow();
-  txtSearch_->setFocus(Qt::ShortcutFocusReason);
-  txtSearch_->selectAll();
-}
-
 void FrmFiles::showTexts() {
-  // A change of directory or order ended the search: the field says so.
-  if (ws_.texts.searchTerm.empty() && !txtSearch_->text().isEmpty() && !typing_->isActive()) txtSearch_->clear();
   setWindowTitle(QString::fromStdString(ws_.texts.filesCaption));
   grdfiles_->setCaption(QString::fromStdString(ws_.texts.filesGridCaption));
   cmdDirUP_->setText(QString::fromStdString(ws_.texts.filesUpCaption));

@@ -5,9 +5,7 @@
 
 #include "core/Signal.h"
 
-class QLineEdit;
 class QPushButton;
-class QTimer;
 
 namespace foliot { struct Workspace; class Messages; }
 
@@ -22,9 +20,6 @@ class FrmFiles : public ListWindow {
   FrmFiles(Workspace& ws, Messages& messages, QWidget* parent = nullptr);
 
   DataGrid* grid() const { return grdfiles_; }
-  QLineEdit* searchField() const { return txtSearch_; }
-  // Ctrl+F: the window shows and the caret goes into its search field.
-  void focusSearch();
   NavBar* navBar() const { return dataltfilelist_; }
 
  protected:
@@ -40,8 +35,6 @@ class FrmFiles : public ListWindow {
   QPushButton* cmdDirUP_;
   DataGrid* grdfiles_;
   NavBar* dataltfilelist_;
-  QLineEdit* txtSearch_;
-  QTimer* typing_;
   Subscription onTexts_, onReset_;
 };
 

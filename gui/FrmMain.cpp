@@ -3,6 +3,7 @@
 #include "core/Workspace.h"
 #include "core/editor/LaunchEditor.h"
 #include "core/exports/Exports.h"
+#include "core/filelist/FileSearch.h"
 #include "core/import/ImportTexts.h"
 #include "core/layout/ListWindowLayout.h"
 #include "core/mainwindow/ImportWhileRunning.h"
@@ -19,6 +20,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTabWidget>
@@ -41,7 +44,12 @@ FrmMain::FrmMain(Workspace& ws, Messages& messages, EditorLauncher& editor, QWid
   tabmain_->setGeometry(twipsRect(120, 120, 6495, 5415, this));
   pages_ = new MainPages(ws_, tabmain_);
   buildMenus();
-  onTexts_ = ws_.textsSignal.connect([this] { pages_->status()->setText(QString::fromStdString(ws_.texts.status)); });
+  buildSearch();
+  onTexts_ = ws_.textsSignal.connect([this] {
+    pages_->status()->setText(QString::fromStdString(ws_.texts.status));
+    // A change of directory or order ended the search: the field says so.
+    if (ws_.texts.searchTerm.empty() && !txtSearch_->text().isEmpty() && !typing_->isActive()) txtSearch_->clear();
+  });
   connect(tabmain_, &QTabWidget::currentChanged, this, &FrmMain::tabSelected);
   // The desktop session ends: the main window closes as its user would close it.
   connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { close(); });
@@ -109,7 +117,11 @@ void FrmMain::buildMenus() {
   find->setShortcut(QKeySequence::Find);
   find->setShortcutContext(Qt::ApplicationShortcut);
   connect(find, &QAction::triggered, this, [this] {
-    if (frmFiles_) frmFiles_->focusSearch();
+    showNormal();
+    raise();
+    activateWindow();
+    txtSearch_->setFocus(Qt::ShortcutFocusReason);
+    txtSearch_->selectAll();
   });
   window->addSeparator();
   struct Item { const char* name; const char* caption; ListWindow* (FrmMain::*target)() const; };
@@ -129,6 +141,26 @@ void FrmMain::buildMenus() {
   launch->setObjectName("LaunchFE");
   connect(launch, &QAction::triggered, this,
           [this] { launchEditor(ws_.startup.editorCommand, ws_.startup.commandLineFile, editor_, messages_); });
+}
+
+void FrmMain::buildSearch() {
+  // In the menu bar's corner: results as the user types, in the file list window.
+  txtSearch_ = new QLineEdit(this);
+  txtSearch_->setObjectName("txtSearch");
+  txtSearch_->setPlaceholderText("Search all files");
+  txtSearch_->setClearButtonEnabled(true);
+  txtSearch_->setMinimumWidth(toPixels(2400, this));
+  menuBar()->setCornerWidget(txtSearch_, Qt::TopRightCorner);
+  typing_ = new QTimer(this);
+  typing_->setSingleShot(true);
+  typing_->setInterval(120);
+  connect(txtSearch_, &QLineEdit::textEdited, typing_, qOverload<>(&QTimer::start));
+  connect(typing_, &QTimer::timeout, this, [this] {
+    searchFiles(ws_, txtSearch_->text().toStdString());
+    if (frmFiles_ && !txtSearch_->text().isEmpty()) frmFiles_->showNormally();
+    // The first screen shows first; the rest of the matches are read right after it.
+    QTimer::singleShot(0, this, [this] { finishSearch(ws_); });
+  });
 }
 
 bool FrmMain::load() {

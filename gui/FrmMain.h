@@ -42,6 +42,8 @@ class FrmMain : public TwipsWindow {
   FrmFiles* filesWindow() const { return frmFiles_.get(); }
   FrmSite* siteWindow() const { return frmSite_.get(); }
   QTabWidget* tabs() const { return tabmain_; }
+  // The search over every file; its results show in the file list window.
+  QLineEdit* searchField() const { return txtSearch_; }
   bool firstActivationDone() const { return !firstActivation_; }
 
   // Runs the first activation now if it has not run yet.
@@ -63,6 +65,7 @@ class FrmMain : public TwipsWindow {
 
  private:
   void buildMenus();
+  void buildSearch();
   void tabSelected(int tab);
   void showOtherWindows(bool visible);
   WindowGeometries currentGeometry() const;
@@ -77,6 +80,8 @@ class FrmMain : public TwipsWindow {
   std::unique_ptr<FrmFiles> frmFiles_;
   std::unique_ptr<FrmSite> frmSite_;
   QAction* showmain_ = nullptr;
+  QLineEdit* txtSearch_ = nullptr;
+  class QTimer* typing_ = nullptr;
   bool firstActivation_ = false;
   bool unloaded_ = false;
   Subscription onTexts_;

@@ -28,7 +28,7 @@ class SearchFieldTest : public QObject {
   void typingListsTheMatchesOfTheWholeCatalogue() {
     foliot::test::MainWindowFixture f;  // two sites: host1's /pub/win3 and the utilities
     QVERIFY(f.openMainWindow());
-    QLineEdit* field = f.main->filesWindow()->searchField();
+    QLineEdit* field = f.main->searchField();
     QTest::keyClicks(field, "NOTES");
     QTRY_COMPARE(f.main->filesWindow()->windowTitle(), QString("Showing ALL FILES with \"NOTES\""));
     QTRY_COMPARE(names(f.ws()), (std::vector<std::string>{"NOTES.TXT", "NOTES.TXT"}));
@@ -47,7 +47,7 @@ class SearchFieldTest : public QObject {
   void doubleClickOnAResultOpensItsDirectory() {
     foliot::test::MainWindowFixture f;
     QVERIFY(f.openMainWindow());
-    QLineEdit* field = f.main->filesWindow()->searchField();
+    QLineEdit* field = f.main->searchField();
     QTest::keyClicks(field, "installer");
     QTRY_COMPARE(f.ws().data.filesList.rowCount(), std::int64_t{2});
     // The result in host1's directory, not the current one.
@@ -69,7 +69,7 @@ class SearchFieldTest : public QObject {
     f.main->dirWindow()->activateWindow();
     f.main->findChild<QAction*>("Find")->trigger();
     QCOMPARE(f.main->findChild<QAction*>("Find")->shortcut(), QKeySequence(QKeySequence::Find));
-    QTRY_VERIFY(f.main->filesWindow()->searchField()->hasFocus());
+    QTRY_VERIFY(f.main->searchField()->hasFocus());
   }
 
   void catalogueOfTheVersionBeforeGainsItsSearchIndexOnce() {
@@ -84,7 +84,7 @@ class SearchFieldTest : public QObject {
     QVERIFY(f.ws().catalogue);
     QCOMPARE(foliot::test::queryInt(f.ws().catalogue->db(), "PRAGMA user_version"), std::int64_t{2});
     QVERIFY(f.openMainWindow());
-    QTest::keyClicks(f.main->filesWindow()->searchField(), "utilities");
+    QTest::keyClicks(f.main->searchField(), "utilities");
     QTRY_COMPARE(f.ws().data.filesList.rowCount(), std::int64_t{1});
   }
 };
