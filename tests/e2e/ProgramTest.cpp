@@ -1,6 +1,7 @@
 // The real foliot binary, run from a program folder of its own on fixture files; the
 // catalogue is checked with SQL afterwards. Messages go to a log instead of a message box.
 
+#include "core/catalogue/Schema.h"
 #include "tests/e2e/ProgramRunner.h"
 #include "tests/support/TestSupport.h"
 
@@ -206,7 +207,7 @@ TEST(Build, PreparedCatalogueLiesBesideTheExecutable) {
   const fs::path built = fs::path(FOLIOT_BINARY).parent_path() / "FOLIOT.mdb";
   ASSERT_TRUE(fs::exists(built));
   SQLite::Database db(built.string());
-  EXPECT_EQ(test::queryInt(db, "PRAGMA user_version"), 1);
+  EXPECT_EQ(test::queryInt(db, "PRAGMA user_version"), kSchemaVersion);
 }
 
 }  // namespace
