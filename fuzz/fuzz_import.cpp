@@ -105,7 +105,12 @@ std::vector<std::string> everything(SQLite::Database& db) {
   std::vector<std::string> all;
   for (const std::string& table : rows(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
     all.push_back("[" + table + "]");
-    for (std::string& row : rows(db, "SELECT * FROM \"" + table + "\" ORDER BY rowid")) all.push_back(std::move(row));
+    // Tables without a rowid (the search index's own) are read in the order of their first columns.
+    const bool withoutRowid =
+        rows(db, "SELECT sql LIKE '%WITHOUT ROWID%' FROM sqlite_master WHERE name = '" + table + "'") ==
+        std::vector<std::string>{"1"};
+    const std::string order = withoutRowid ? "1, 2" : "rowid";
+    for (std::string& row : rows(db, "SELECT * FROM \"" + table + "\" ORDER BY " + order)) all.push_back(std::move(row));
   }
   return all;
 }
