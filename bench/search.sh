@@ -16,9 +16,15 @@
 # Builds foliot-search-bench, foliot-mkcatalogue and foliot-genindex in BUILD_DIR (default
 # build/, configured with FOLIOT_BUILD_BENCH=ON).
 #
+# With FOLIOT_BENCH_TRIGGERS=1 it also imports into two catalogues of other designs, beside the
+# one without the index: one whose triggers write the index row by row (AFTER INSERT, AFTER
+# DELETE and AFTER UPDATE, the 'delete' command of external-content tables), and one with a
+# single trigger that never fires (AFTER INSERT ... WHEN 0), which shows what any trigger on
+# `file` costs an import. Each takes minutes per run.
+#
 # Environment: FOLIOT_BENCH_LINES (default 1000000), FOLIOT_BENCH_RUNS (hyperfine runs per
 # command, default 3), FOLIOT_BENCH_SCREEN_RUNS (runs of each first screen, default 5),
-# FOLIOT_BENCH_KEEP=1 keeps the work folder.
+# FOLIOT_BENCH_TRIGGERS=1 (see above), FOLIOT_BENCH_KEEP=1 keeps the work folder.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -73,6 +79,38 @@ cp "$work/with-fresh.mdb" "$work/with-filled.mdb"
 echo "without the index: $("$bench" import "$work/without-filled.mdb" "$work/index.txt")"
 echo "with the index:    $("$bench" import "$work/with-filled.mdb" "$work/index.txt" catch-up)"
 
+if [ "${FOLIOT_BENCH_TRIGGERS:-0}" = 1 ]; then
+  cp "$work/without-fresh.mdb" "$work/rows-fresh.mdb"
+  sqlite3 -bail "$work/rows-fresh.mdb" <<'SQL'
+CREATE VIRTUAL TABLE file_search USING fts5(name, dsc, userdsc, notes, content='file', content_rowid='file',
+                                            tokenize='trigram', detail=none);
+CREATE TRIGGER file_search_insert AFTER INSERT ON file BEGIN
+  INSERT INTO file_search (rowid, name, dsc, userdsc, notes) VALUES (new.file, new.name, new.dsc, new.userdsc, new.notes);
+END;
+CREATE TRIGGER file_search_delete AFTER DELETE ON file BEGIN
+  INSERT INTO file_search (file_search, rowid, name, dsc, userdsc, notes)
+  VALUES ('delete', old.file, old.name, old.dsc, old.userdsc, old.notes);
+END;
+CREATE TRIGGER file_search_update AFTER UPDATE OF name, dsc, userdsc, notes ON file BEGIN
+  INSERT INTO file_search (file_search, rowid, name, dsc, userdsc, notes)
+  VALUES ('delete', old.file, old.name, old.dsc, old.userdsc, old.notes);
+  INSERT INTO file_search (rowid, name, dsc, userdsc, notes) VALUES (new.file, new.name, new.dsc, new.userdsc, new.notes);
+END;
+SQL
+  cp "$work/without-fresh.mdb" "$work/idle-fresh.mdb"
+  sqlite3 -bail "$work/idle-fresh.mdb" "CREATE TABLE idle (file INTEGER PRIMARY KEY);
+    CREATE TRIGGER idle_insert AFTER INSERT ON file WHEN 0 BEGIN INSERT INTO idle (file) VALUES (new.file); END;"
+  echo
+  echo "== imports into empty catalogues of other designs: $runs runs each"
+  hyperfine --runs "$runs" --export-csv "$work/triggers.csv" \
+    --prepare "$(fresh without-fresh.mdb without.mdb)" -n "without the index" \
+    "$(q "$bench") import $(q "$work/without.mdb") $(q "$work/index.txt")" \
+    --prepare "$(fresh rows-fresh.mdb rows.mdb)" -n "triggers writing the index row by row" \
+    "$(q "$bench") import $(q "$work/rows.mdb") $(q "$work/index.txt")" \
+    --prepare "$(fresh idle-fresh.mdb idle.mdb)" -n "one trigger that never fires" \
+    "$(q "$bench") import $(q "$work/idle.mdb") $(q "$work/index.txt")"
+fi
+
 echo
 echo "== a newer listing of the same files, every description changed: $runs runs each"
 hyperfine --runs "$runs" --export-csv "$work/reimport.csv" \
@@ -113,4 +151,11 @@ awk -v w="$without" -v a="$alone" -v c="$caught" -v gw="$again_without" -v gi="$
            gw, gi, gi / gw, gm, gm / gw)
     printf("upgrade of the %d files of a version-1 catalogue: %.2f s, %.2f of their import without the index\n", lines, u, u / w)
   }'
+if [ -f "$work/triggers.csv" ]; then
+  awk -v w="$(mean "without the index" "$work/triggers.csv")" -v r="$(mean "triggers writing the index row by row" "$work/triggers.csv")" \
+    -v i="$(mean "one trigger that never fires" "$work/triggers.csv")" 'BEGIN {
+      printf("other designs, in their own run: without the index %.2f s; triggers writing the index row by row %.2f s (%.2f); one trigger that never fires %.2f s (%.2f)\n",
+             w, r, r / w, i, i / w)
+    }'
+fi
 exit "$status"

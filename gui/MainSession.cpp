@@ -5,6 +5,7 @@
 #include "core/import/ImportTexts.h"
 #include "core/ports/Messages.h"
 #include "core/mainwindow/ImportWhileRunning.h"
+#include "core/search/SearchIndex.h"
 #include "gui/FrmDir.h"
 #include "gui/FrmFiles.h"
 #include "gui/FrmMain.h"
@@ -20,7 +21,18 @@ MainSession::MainSession(Workspace& ws, Messages& messages, EditorLauncher& edit
 
 MainSession::~MainSession() = default;
 
+// Files imported since the search index last caught up join it, in a transaction of their own:
+// the search finds them either way, only slower until then.
+static void catchUpSearch(Workspace& ws) {
+  try {
+    if (ws.catalogue) catchUpSearchIndex(ws.catalogue->db());
+  } catch (const std::exception&) {
+    // Left for the next opening; nothing is lost.
+  }
+}
+
 bool MainSession::open() {
+  catchUpSearch(ws_);
   main_ = std::make_unique<FrmMain>(ws_, messages_, editor_);
   connect(main_.get(), &FrmMain::unloaded, this, [this] {
     if (!compacting_) emit finished();
@@ -39,7 +51,7 @@ void MainSession::importFile(const QString& path) {
   for (QWidget* w : windows) w->setEnabled(false);
   FrmWorking working(ws_.startup);
   StartupPorts ports{messages_, working, editor_};
-  importWhileRunning(ws_, path.toStdString(), ports);
+  if (importWhileRunning(ws_, path.toStdString(), ports) == ImportRun::Committed) catchUpSearch(ws_);
   working.unload();
   for (QWidget* w : windows) w->setEnabled(true);
   emit imported();

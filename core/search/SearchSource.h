@@ -28,8 +28,8 @@ inline constexpr int kSearchFewCandidates = 20000;
 // part of the statement.
 RecordSource searchSource(const std::string& term, int order);
 
-// The first `rows` rows of the same list, in the same order, read in a time that hardly grows
-// with the catalogue for a term found often or seldom alike: shown while the whole list is read.
+// The first `rows` rows of the same list, in the same order, found without going through every
+// match: shown first, while the whole list is read.
 RecordSource searchSource(const std::string& term, int order, int rows);
 
 }  // namespace foliot
