@@ -1,6 +1,9 @@
 #pragma once
-// Compaction writes the catalogue afresh into temp.mdb beside it and renames that over the
-// catalogue in one step, so there is never a moment without a whole catalogue file.
+// Compaction rewrites the catalogue in place with SQLite's VACUUM: the engine holds the
+// catalogue's write lock from the first page read to the commit, so another FOLIOT waits and
+// never writes into a file that is being replaced, and the copy back is journaled, so a crash at
+// any moment leaves the old or the new catalogue. The file keeps its identity (inode, mode,
+// owner, symbolic link, hard links), since nothing is renamed over it.
 
 #include <functional>
 #include <optional>
@@ -10,12 +13,10 @@ namespace foliot {
 
 struct Workspace;
 
-enum class CompactionStep { Copy, Rename };
-
-// Runs with the catalogue closed: the workspace's catalogue and data sources are let go first
-// and the catalogue is open again afterwards, compacted or, after a failure, as it was.
-// Returns what failed, or nothing. beforeStep lets a test make a step fail by throwing.
-std::optional<std::string> compactCatalogue(Workspace& ws,
-                                            const std::function<void(CompactionStep)>& beforeStep = {});
+// Runs with the workspace's catalogue and data sources let go; the catalogue is open again
+// afterwards, compacted or, after a failure, as it was. Returns what failed, or nothing.
+// beforeVacuum lets a test act on the catalogue just before the rewrite begins (by throwing, to
+// make it fail).
+std::optional<std::string> compactCatalogue(Workspace& ws, const std::function<void()>& beforeVacuum = {});
 
 }  // namespace foliot

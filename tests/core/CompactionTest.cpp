@@ -6,6 +6,12 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 namespace foliot {
 namespace {
@@ -34,6 +40,12 @@ class CompactionTest : public ::testing::Test {
   }
   std::string path() const { return dir.file("FOLIOT.mdb"); }
   std::string temp() const { return dir.file("temp.mdb"); }
+  static std::vector<std::string> entries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
   std::vector<std::string> everything() {
     return test::queryRows(ws.catalogue->db(), "SELECT * FROM file ORDER BY file");
   }
@@ -62,30 +74,68 @@ TEST_F(CompactionTest, StaleTemporaryCopyIsRemovedFirst) {
   EXPECT_EQ(everything().size(), 4000u);
 }
 
-TEST_F(CompactionTest, FailureAtAnyStepKeepsTheOriginalInUse) {
-  for (const CompactionStep failing : {CompactionStep::Copy, CompactionStep::Rename}) {
-    const auto before = everything();
-    const std::string original = test::readFile(path());
-    const auto failure = compactCatalogue(ws, [failing](CompactionStep step) {
-      if (step == failing) throw std::runtime_error("No space left on device");
-    });
-    ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(*failure, "No space left on device");
-    ASSERT_TRUE(ws.catalogue) << "the original is open again";
-    EXPECT_EQ(everything(), before);
-    EXPECT_EQ(test::readFile(path()), original) << "not one byte changed";
-    EXPECT_FALSE(fs::exists(temp())) << "the partial copy is gone";
-  }
+TEST_F(CompactionTest, FailureKeepsTheOriginalInUse) {
+  const auto before = everything();
+  const std::string original = test::readFile(path());
+  const auto failure = compactCatalogue(ws, [] { throw std::runtime_error("No space left on device"); });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(*failure, "No space left on device");
+  ASSERT_TRUE(ws.catalogue) << "the original is open again";
+  EXPECT_EQ(everything(), before);
+  EXPECT_EQ(test::readFile(path()), original) << "not one byte changed";
 }
 
-TEST_F(CompactionTest, RealFailureOfTheCopyIsReported) {
-  // A folder named temp.mdb that cannot be removed stands where the copy would go.
-  fs::create_directory(temp());
-  test::writeFile(dir.file("temp.mdb/keep"), "x");
-  const auto failure = compactCatalogue(ws);
-  ASSERT_TRUE(failure.has_value());
-  EXPECT_FALSE(failure->empty());
-  EXPECT_EQ(everything().size(), 4000u);
+// What a user keeps about the file survives it: a catalogue kept elsewhere behind a symbolic
+// link, or under a second name, is compacted where it lies, with its mode.
+TEST_F(CompactionTest, TheCatalogueFileKeepsItsIdentity) {
+  ws.catalogue.reset();
+  const std::string kept = dir.file("kept/FOLIOT.mdb");
+  fs::create_directory(dir.file("kept"));
+  fs::rename(path(), kept);
+  fs::create_symlink(kept, path());
+  fs::create_hard_link(kept, dir.file("kept/second-name.mdb"));
+  fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write);
+  ws.catalogue = std::make_unique<Catalogue>(path());
+  ws.attachDataSources();
+  ws.catalogue->db().exec("Delete from file where deleted =  -1");
+  const auto before = everything();
+  const auto sizeBefore = fs::file_size(kept);
+  struct stat original {};
+  ASSERT_EQ(::stat(kept.c_str(), &original), 0);
+
+  EXPECT_EQ(compactCatalogue(ws), std::nullopt);
+  ASSERT_TRUE(ws.catalogue);
+  EXPECT_EQ(everything(), before);
+  EXPECT_TRUE(fs::is_symlink(path()));
+  EXPECT_LT(fs::file_size(kept), sizeBefore / 2) << "the link's target is what was compacted";
+  struct stat after {};
+  ASSERT_EQ(::stat(kept.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, original.st_ino);
+  EXPECT_EQ(after.st_nlink, 2u);
+  EXPECT_EQ(after.st_mode & 07777, 0600u);
+  EXPECT_EQ(after.st_uid, original.st_uid);
+  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"FOLIOT.mdb", "kept"}));
+}
+
+// Another FOLIOT that is writing when the compaction begins finishes first; its rows are in
+// the compacted catalogue.
+TEST_F(CompactionTest, WaitsForAnotherWriterAndKeepsWhatItWrote) {
+  std::thread writer;
+  const auto failure = compactCatalogue(ws, [&] {
+    auto other = std::make_shared<SQLite::Database>(path(), SQLite::OPEN_READWRITE);
+    other->exec("BEGIN IMMEDIATE");
+    other->exec("INSERT INTO file (directory, site, name, dsc, deleted) VALUES (1, 1, 'LATE.ZIP', 'written meanwhile', 0)");
+    writer = std::thread([other] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      other->exec("COMMIT");
+    });
+  });
+  writer.join();
+  EXPECT_EQ(failure, std::nullopt);
+  ASSERT_TRUE(ws.catalogue);
+  EXPECT_EQ(test::queryRows(ws.catalogue->db(), "SELECT dsc FROM file WHERE name = 'LATE.ZIP'"),
+            std::vector<std::string>{"written meanwhile"});
+  EXPECT_EQ(everything().size(), 4001u);
 }
 
 TEST(EditorSetting, StoredInTheRowInUse) {

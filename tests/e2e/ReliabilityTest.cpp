@@ -262,11 +262,11 @@ void fillCatalogue(const std::string& path, int files, int noteLength) {
 }
 
 // A kill at any moment of a compaction leaves a whole catalogue with every row under its own
-// name; the copy a kill leaves behind goes with the next compaction.
+// name: the journal a kill leaves behind is rolled back by whoever opens the catalogue next.
 TEST(Reliability, CompactionKilledAtAnyMomentLeavesAWholeCatalogue) {
   test::TempDir dir;
   const std::string catalogue = dir.file("FOLIOT.mdb");
-  const std::string stale = dir.file("temp.mdb");
+  const std::string journal = dir.file("FOLIOT.mdb-journal");
   test::makeCatalogue(catalogue);
   // Long notes make it big: a compaction of about half a second.
   fillCatalogue(catalogue, 30000, 3000);
@@ -283,21 +283,21 @@ TEST(Reliability, CompactionKilledAtAnyMomentLeavesAWholeCatalogue) {
 
   std::mt19937 random(20261223);
   std::uniform_int_distribution<std::int64_t> moment(0, std::chrono::microseconds(whole.took).count());
-  int copiesLeft = 0;
+  int journalsLeft = 0;
   for (int kill = 0; kill < kKills; ++kill) {
     const std::chrono::microseconds at(moment(random));
     killAfter(launch, at);
-    copiesLeft += fs::exists(stale);
+    journalsLeft += fs::exists(journal);
     ASSERT_TRUE(fs::exists(catalogue)) << "kill " << kill << " at " << at.count() << " us";
     EXPECT_EQ(image(catalogue), before) << "kill " << kill << " at " << at.count() << " us";
   }
-  EXPECT_GE(copiesLeft, kKills / 4);
-  std::printf("compaction: %d kills over %lld ms, %d left a copy behind\n", kKills,
-              static_cast<long long>(whole.took.count()), copiesLeft);
+  // Some kills fell into the copy back, where the journal is all that keeps the catalogue whole.
+  EXPECT_GE(journalsLeft, 1);
+  std::printf("compaction: %d kills over %lld ms, %d left a journal to roll back\n", kKills,
+              static_cast<long long>(whole.took.count()), journalsLeft);
 
-  // The next compaction starts by removing what the last kill left; a cut-short copy stands in
-  // when the last kill left none.
-  if (!fs::exists(stale)) test::writeFile(stale, test::readFile(catalogue).substr(0, 1 << 20));
+  // The next compaction removes a copy that an earlier version's compaction left.
+  test::writeFile(dir.file("temp.mdb"), test::readFile(catalogue).substr(0, 1 << 20));
   EXPECT_TRUE(exitedWith(timedRun(launch).status, 0));
   EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"FOLIOT.mdb"});
   EXPECT_EQ(image(catalogue), before);
@@ -335,7 +335,8 @@ TEST(Reliability, FullDiskLeavesTheCatalogueAsItWas) {
          return l;
        },
        // The compacted copy holds two thirds of the rows: half the catalogue is too little.
-       [](std::uintmax_t size) { return size / 2 + 1001; }, 1, "runner.out", {"disk I/O error"}, "temp.mdb"},
+       [](std::uintmax_t size) { return size / 2 + 1001; }, 1, "runner.out", {"disk I/O error"},
+       "FOLIOT.mdb-journal"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -407,6 +408,68 @@ TEST(Reliability, ImportWaitsForAnotherWriterAsLongAsTheBusyTimeout) {
       EXPECT_EQ(image(program.catalogue()), before);
     }
   }
+}
+
+// A compaction and another FOLIOT's import on one catalogue, each started at any moment of the
+// other: the import is kept, or it says it could not write; the compaction is done, or it says
+// why; the catalogue is whole and holds everything that was committed.
+TEST(Reliability, CompactionAndAnotherFoliotsImportKeepEachOthersWork) {
+  ProgramFolder program;
+  program.install("foliot");
+  ASSERT_EQ(program.run({FOLIOT_SAMPLE}).code, 0);
+  fillCatalogue(program.catalogue(), 30000, 3000);
+  const std::string filledRows = "SELECT count(*), sum(length(notes)), sum(file) FROM file WHERE notes IS NOT NULL";
+  const auto filled = program.rows(filledRows);
+  const std::string catalogue = program.catalogue();
+  Launch compact;
+  compact.argv = {FOLIOT_COMPACT_RUNNER, catalogue};
+  compact.outputFile = program.dir.file("runner.out");
+  const Timed whole = timedRun(compact);
+  ASSERT_TRUE(exitedWith(whole.status, 0));
+
+  std::mt19937 random(20261224);
+  const auto span = std::chrono::microseconds(whole.took).count();
+  std::uniform_int_distribution<std::int64_t> offset(-span / 2, span);
+  constexpr int kRuns = 12;
+  int importsKept = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    // A listing newer than the last: when its import is kept, its date is the directory's.
+    char updated[16];
+    std::snprintf(updated, sizeof updated, "01/%02d/27", run + 1);
+    writeIndex(program.dir.file("other.txt"), 2000, 9, updated);
+    const std::int64_t at = offset(random);
+    pid_t importer = -1;
+    if (at < 0) importer = program.start({program.dir.file("other.txt")});
+    std::this_thread::sleep_for(std::chrono::microseconds(std::abs(at)));
+    const pid_t compactor = test::spawn(compact);
+    if (at >= 0) {
+      std::this_thread::sleep_for(std::chrono::microseconds(at));
+      importer = program.start({program.dir.file("other.txt")});
+    }
+    const int compacted = test::waitForExit(compactor);
+    const Exit imported = program.finish(importer);
+
+    EXPECT_EQ(program.rows("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+    EXPECT_EQ(program.rows(filledRows), filled) << "the rows that were there stay";
+    if (compacted != 0) {
+      EXPECT_EQ(compacted, 1);
+      EXPECT_EQ(test::readFile(program.dir.file("runner.out")), "database is locked\n");
+    }
+    EXPECT_EQ(imported.code, 0);
+    const auto lastUpdated = program.rows("SELECT trim(lastup) FROM directory WHERE name = 'synthetic'");
+    if (imported.messages.empty()) {
+      ++importsKept;
+      EXPECT_EQ(lastUpdated, std::vector<std::string>{updated}) << "an import that said nothing was kept";
+    } else {
+      EXPECT_EQ(imported.messages, std::vector<std::string>{"message\tFOLIOT\tThe catalogue could not be written; "
+                                                            "nothing of this import was kept.\\ndatabase is locked"});
+      EXPECT_NE(lastUpdated, std::vector<std::string>{updated});
+    }
+  }
+  EXPECT_GE(importsKept, kRuns / 2);
+  std::printf("compaction beside an import: %d runs around a compaction of %lld ms, %d imports kept\n", kRuns,
+              static_cast<long long>(whole.took.count()), importsKept);
 }
 
 // A FOLIOT with its main window open holds no lock between a user's actions: a second one
