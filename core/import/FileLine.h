@@ -1,6 +1,7 @@
 #pragma once
 // One file line of an index body: name, six-digit date, description. The line is UTF-8.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,11 @@ struct FileLine {
   std::string name;
   std::optional<std::string> date;  // ISO YYYY-MM-DD, none when the six characters are no date
   std::string description;
+  std::optional<std::int64_t> size;  // bytes; none when the listing gives none
+  // A listing that carries no dates (or no descriptions) leaves a file's stored one as it is;
+  // a star index carries both.
+  bool listsDate = true;
+  bool listsDescription = true;
 
   bool operator==(const FileLine&) const = default;
 };

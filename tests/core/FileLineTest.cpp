@@ -12,7 +12,11 @@ struct LineCase {
 
 TEST(FileLine, TakesNameDateAndDescription) {
   const auto file = [](std::string name, std::optional<std::string> date, std::string description) {
-    return std::optional<FileLine>(FileLine{std::move(name), std::move(date), std::move(description)});
+    FileLine line;
+    line.name = std::move(name);
+    line.date = std::move(date);
+    line.description = std::move(description);
+    return std::optional<FileLine>(std::move(line));
   };
   const LineCase cases[] = {
       // The example listing's two file lines.

@@ -1,0 +1,15 @@
+#pragma once
+// Placeholder until the reader is written: it takes no line.
+
+#include "core/listings/ListingReader.h"
+
+namespace foliot {
+
+class HtmlDirectoryReader final : public ListingReader {
+ public:
+  using ListingReader::ListingReader;
+  ListingFormat format() const override { return ListingFormat::HtmlDirectory; }
+  bool line(std::string_view) override { return false; }
+};
+
+}  // namespace foliot
