@@ -24,7 +24,7 @@
 #include "core/ports/ImportProgress.h"
 #include "core/ports/ScriptedMessages.h"
 #include "core/search/SearchIndex.h"
-#include "core/search/SearchIndexUpgrade.h"
+#include "core/upgrade/CatalogueUpgrade.h"
 #include "core/search/SearchSource.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -84,12 +84,12 @@ int importCommand(const std::string& path, const std::string& index, bool catchU
 
 int upgradeCommand(const std::string& path) {
   Catalogue catalogue(path);
-  if (!needsSearchIndex(catalogue.db())) {
+  if (!needsUpgrade(catalogue.db())) {
     std::fprintf(stderr, "%s needs no upgrade\n", path.c_str());
     return 1;
   }
   const auto start = Clock::now();
-  buildSearchIndex(catalogue.db());
+  upgradeCatalogue(catalogue.db());
   std::printf("upgrade %.3f s\n", secondsSince(start));
   return 0;
 }

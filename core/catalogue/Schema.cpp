@@ -51,7 +51,8 @@ CREATE TABLE file (
   retrieve    INTEGER NOT NULL DEFAULT 0,
   user        TEXT,
   recent      TEXT,
-  keyword     TEXT
+  keyword     TEXT,
+  size        INTEGER
 );
 CREATE TABLE "Index" (
   entry       INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -74,7 +75,9 @@ CREATE TABLE System (
   frmFilesTop INTEGER, frmFilesLeft INTEGER, frmFilesWidth INTEGER, frmFilesHeight INTEGER,
   frmSiteTop INTEGER, frmSiteLeft INTEGER, frmSiteWidth INTEGER, frmSiteHeight INTEGER,
   frmKeyTop INTEGER, frmKeyLeft INTEGER, frmKeyWidth INTEGER, frmKeyHeight INTEGER,
-  frmIndexTop INTEGER, frmIndexLeft INTEGER, frmIndexWidth INTEGER, frmIndexHeight INTEGER
+  frmIndexTop INTEGER, frmIndexLeft INTEGER, frmIndexWidth INTEGER, frmIndexHeight INTEGER,
+  ListingSite TEXT,
+  ListingTop  TEXT
 );
 )sql";
 

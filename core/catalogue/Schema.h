@@ -9,8 +9,9 @@ namespace foliot {
 
 // Raised with PRAGMA user_version. A catalogue of an older version, down to
 // kOldestUpgradableVersion, is opened and then upgraded; one of any other version is refused.
-// Version 2 added the search index (core/search).
-inline constexpr int kSchemaVersion = 2;
+// Version 2 added the search index (core/search); version 3 the file sizes and the import
+// dialog's last answers (core/upgrade holds the steps).
+inline constexpr int kSchemaVersion = 3;
 inline constexpr int kOldestUpgradableVersion = 1;
 
 // The six tables every catalogue must hold.

@@ -6,10 +6,10 @@
 #include "core/import/Reconciler.h"
 #include "core/ports/Messages.h"
 #include "core/ports/StartupWindow.h"
-#include "core/search/SearchIndexUpgrade.h"
 #include "core/settings/StartupSettings.h"
 #include "core/startup/ProgramLocation.h"
 #include "core/startup/StartupTexts.h"
+#include "core/upgrade/CatalogueUpgrade.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -20,13 +20,14 @@ void say(Messages& messages, std::string text, MessageStyle style = MessageStyle
   messages.show({std::move(text), std::string(title), style});
 }
 
-// A catalogue of the version before gains the search index once, with the progress window.
-void upgradeCatalogue(Workspace& workspace, StartupWindow& window) {
+// An older catalogue is upgraded once, with the progress window: indexing every file for the
+// search is the step that takes time.
+void upgradeOpenedCatalogue(Workspace& workspace, StartupWindow& window) {
   SQLite::Database& db = workspace.catalogue->db();
-  if (!needsSearchIndex(db)) return;
+  if (!needsUpgrade(db)) return;
   window.setStatus(std::string(texts::kPreparingSearch));
   window.showWindow();
-  buildSearchIndex(db, [&window](std::int64_t done, std::int64_t total) {
+  upgradeCatalogue(db, [&window](std::int64_t done, std::int64_t total) {
     window.setStatus(std::string(texts::kPreparingSearch) + " " + std::to_string(done) + " of " + std::to_string(total));
     window.yieldToWindowSystem();
   });
@@ -48,7 +49,7 @@ bool openCatalogue(Workspace& workspace, StartupPorts& ports) {
     return false;
   }
   try {
-    upgradeCatalogue(workspace, ports.window);
+    upgradeOpenedCatalogue(workspace, ports.window);
   } catch (const SQLite::Exception& e) {
     workspace.catalogue.reset();
     say(messages, texts::catalogueWriteFailed(e.what()), MessageStyle::Exclamation);

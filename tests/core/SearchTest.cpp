@@ -6,7 +6,7 @@
 #include "core/import/Reconciler.h"
 #include "core/ports/ScriptedMessages.h"
 #include "core/search/SearchIndex.h"
-#include "core/search/SearchIndexUpgrade.h"
+#include "core/upgrade/CatalogueUpgrade.h"
 #include "core/search/SearchSource.h"
 #include "tests/support/TestSupport.h"
 
@@ -402,7 +402,8 @@ TEST_F(SearchIndexTest, AFailedCatchUpLeavesTheIndexAsItWas) {
 void makeVersionOne(const std::string& path) {
   SQLite::Database db(path, SQLite::OPEN_READWRITE);
   db.exec("DROP TRIGGER file_search_update; DROP TRIGGER file_search_delete; DROP TABLE file_search; "
-          "DROP TABLE file_search_state; DROP TABLE file_search_pending; PRAGMA user_version = 1");
+          "DROP TABLE file_search_state; DROP TABLE file_search_pending; ALTER TABLE file DROP COLUMN size; "
+          "ALTER TABLE System DROP COLUMN ListingSite; ALTER TABLE System DROP COLUMN ListingTop; PRAGMA user_version = 1");
 }
 
 TEST_F(SearchIndexTest, VersionOneCatalogueGetsTheIndexOnceAndFindsTheSame) {
@@ -418,16 +419,16 @@ TEST_F(SearchIndexTest, VersionOneCatalogueGetsTheIndexOnceAndFindsTheSame) {
   makeVersionOne(path());
 
   open();
-  ASSERT_TRUE(needsSearchIndex(db()));
+  ASSERT_TRUE(needsUpgrade(db()));
   std::vector<std::pair<std::int64_t, std::int64_t>> steps;
-  buildSearchIndex(db(), [&](std::int64_t done, std::int64_t total) { steps.emplace_back(done, total); });
+  upgradeCatalogue(db(), [&](std::int64_t done, std::int64_t total) { steps.emplace_back(done, total); });
   const std::int64_t files = test::queryInt(db(), "SELECT count(*) FROM file");
   ASSERT_FALSE(steps.empty());
   EXPECT_EQ(steps.front(), std::make_pair(std::int64_t{0}, files));
   EXPECT_EQ(steps.back(), std::make_pair(files, files));
   EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
   EXPECT_EQ(test::queryInt(db(), "PRAGMA user_version"), kSchemaVersion);
-  EXPECT_FALSE(needsSearchIndex(db()));
+  EXPECT_FALSE(needsUpgrade(db()));
   EXPECT_EQ(searchIndexBacklog(db()), 0);
   EXPECT_TRUE(indexMatchesFiles(db()));
   for (const auto& [search, keys] : before) {
@@ -436,10 +437,10 @@ TEST_F(SearchIndexTest, VersionOneCatalogueGetsTheIndexOnceAndFindsTheSame) {
 
   // Once: a second upgrade finds nothing to do, and the next open needs none.
   steps.clear();
-  buildSearchIndex(db(), [&](std::int64_t done, std::int64_t total) { steps.emplace_back(done, total); });
+  upgradeCatalogue(db(), [&](std::int64_t done, std::int64_t total) { steps.emplace_back(done, total); });
   EXPECT_TRUE(steps.empty());
   open();
-  EXPECT_FALSE(needsSearchIndex(db()));
+  EXPECT_FALSE(needsUpgrade(db()));
   // And the upgraded catalogue keeps its index in step as a new one does.
   import(listing("3", kFirstListing));
   expectCatchUp(2, "import after the upgrade");
@@ -450,14 +451,14 @@ TEST_F(SearchIndexTest, AnInterruptedUpgradeLeavesVersionOne) {
   catalogue.reset();
   makeVersionOne(path());
   open();
-  EXPECT_THROW(buildSearchIndex(db(), [](std::int64_t done, std::int64_t) {
+  EXPECT_THROW(upgradeCatalogue(db(), [](std::int64_t done, std::int64_t) {
     if (done > 0) throw std::runtime_error("the window was closed");
   }),
                std::runtime_error);
-  EXPECT_TRUE(needsSearchIndex(db()));
+  EXPECT_TRUE(needsUpgrade(db()));
   EXPECT_EQ(test::queryInt(db(), "SELECT count(*) FROM sqlite_master WHERE name LIKE 'file_search%'"), 0);
-  buildSearchIndex(db());
-  EXPECT_FALSE(needsSearchIndex(db()));
+  upgradeCatalogue(db());
+  EXPECT_FALSE(needsUpgrade(db()));
   expectSearchesRight(db(), kTerms, "upgraded after an interruption");
 }
 
@@ -487,7 +488,7 @@ TEST(SearchCatalogueVersions, APreparedCatalogueHasTheIndexAndNothingBehind) {
   writePreparedCatalogue(dir.file("FOLIOT.mdb"));
   Catalogue catalogue(dir.file("FOLIOT.mdb"));
   EXPECT_EQ(test::queryInt(catalogue.db(), "PRAGMA user_version"), kSchemaVersion);
-  EXPECT_FALSE(needsSearchIndex(catalogue.db()));
+  EXPECT_FALSE(needsUpgrade(catalogue.db()));
   EXPECT_EQ(searchIndexBacklog(catalogue.db()), 0);
 }
 

@@ -1,0 +1,61 @@
+#include "core/upgrade/CatalogueUpgrade.h"
+
+#include "core/catalogue/Schema.h"
+#include "core/search/SearchIndexUpgrade.h"
+#include "core/search/SearchWork.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <functional>
+#include <string>
+
+namespace foliot {
+namespace {
+
+int version(SQLite::Database& db) { return db.execAndGet("PRAGMA user_version").getInt(); }
+
+bool hasColumn(SQLite::Database& db, const std::string& table, const std::string& column) {
+  SQLite::Statement query(db, "SELECT count(*) FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE");
+  query.bind(1, table);
+  query.bind(2, column);
+  query.executeStep();
+  return query.getColumn(0).getInt() > 0;
+}
+
+void addColumn(SQLite::Database& db, const std::string& table, const std::string& definition) {
+  const std::string column = definition.substr(0, definition.find(' '));
+  if (!hasColumn(db, table, column)) db.exec("ALTER TABLE \"" + table + "\" ADD COLUMN " + definition);
+}
+
+// Version 3: the sizes that listings other than the star index give, and the last answers of
+// the import dialog.
+void addSizesAndListingAnswers(SQLite::Database& db) {
+  addColumn(db, "file", "size INTEGER");
+  addColumn(db, "System", "ListingSite TEXT");
+  addColumn(db, "System", "ListingTop TEXT");
+}
+
+using Step = std::function<void(SQLite::Database&, const SearchIndexProgress&)>;
+
+// steps[i] raises a catalogue of version kOldestUpgradableVersion + i by one.
+const Step kSteps[] = {
+    [](SQLite::Database& db, const SearchIndexProgress& progress) { addSearchIndex(db, progress); },
+    [](SQLite::Database& db, const SearchIndexProgress&) { addSizesAndListingAnswers(db); },
+};
+static_assert(std::size(kSteps) == kSchemaVersion - kOldestUpgradableVersion);
+
+}  // namespace
+
+bool needsUpgrade(SQLite::Database& db) { return version(db) < kSchemaVersion; }
+
+void upgradeCatalogue(SQLite::Database& db, const SearchIndexProgress& progress) {
+  SearchWork work(db);
+  // Read again under the write lock: another FOLIOT may have upgraded the catalogue first.
+  for (int from = version(db); from >= kOldestUpgradableVersion && from < kSchemaVersion; ++from) {
+    kSteps[from - kOldestUpgradableVersion](db, progress);
+    db.exec("PRAGMA user_version = " + std::to_string(from + 1));
+  }
+  work.commit();
+}
+
+}  // namespace foliot
