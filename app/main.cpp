@@ -1,6 +1,7 @@
 // foliot [INDEX FILE]: imports the file into the catalogue beside the executable.
 
 #include "core/Workspace.h"
+#include "core/ports/ScriptedListingQuestion.h"
 #include "core/ports/ScriptedMessages.h"
 #include "core/startup/ProgramLocation.h"
 #include "core/startup/Startup.h"
@@ -9,6 +10,7 @@
 #include "gui/FrmMain.h"
 #include "gui/FrmSite.h"
 #include "gui/FrmWorking.h"
+#include "gui/ListingImportDialog.h"
 #include "gui/MainSession.h"
 #include "gui/QtEditorLauncher.h"
 #include "gui/QtMessages.h"
@@ -36,6 +38,16 @@ std::unique_ptr<foliot::Messages> makeMessages() {
                                                       log);
   }
   return std::make_unique<foliot::gui::QtMessages>();
+}
+
+// Unattended runs (FOLIOT_MESSAGE_LOG set) answer the import dialog from FOLIOT_LISTING_ANSWERS.
+std::unique_ptr<foliot::ListingQuestion> makeListingQuestion() {
+  if (const char* log = std::getenv("FOLIOT_MESSAGE_LOG"); log && *log) {
+    const char* answers = std::getenv("FOLIOT_LISTING_ANSWERS");
+    return std::make_unique<foliot::ScriptedListingQuestion>(
+        foliot::ScriptedListingQuestion::parseAnswers(answers ? answers : ""));
+  }
+  return std::make_unique<foliot::gui::QtListingQuestion>();
 }
 
 // FOLIOT_WINDOW_LOG names a file that receives each window's name, visibility and caption once
@@ -75,7 +87,8 @@ int main(int argc, char* argv[]) {
                     {}, foliot::MessageStyle::Exclamation});
   });
   foliot::gui::QtEditorLauncher editor;
-  foliot::StartupPorts ports{*messages, working, editor};
+  auto listings = makeListingQuestion();
+  foliot::StartupPorts ports{*messages, working, editor, listings.get()};
 
   const foliot::StartupNext next = runStartup(workspace, foliot::currentExecutablePath(), commandLine, ports);
   if (next == foliot::StartupNext::EndProgram) {
@@ -86,6 +99,7 @@ int main(int argc, char* argv[]) {
   // closes and reopens it, so no window stays open meanwhile and the program must not end then.
   QApplication::setQuitOnLastWindowClosed(false);
   foliot::gui::MainSession session(workspace, *messages, editor);
+  session.setListingQuestion(listings.get());
   const auto watchWindows = [&] {
     QObject::connect(session.mainWindow(), &foliot::gui::FrmMain::firstActivated, session.mainWindow(),
                      [&] { logWindows(*session.mainWindow()); });

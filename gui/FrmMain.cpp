@@ -66,6 +66,13 @@ void FrmMain::buildMenus() {
     const QString path = QFileDialog::getOpenFileName(this, "Import Index");
     if (!path.isEmpty()) emit importRequested(path);
   });
+  // A mirror or CD folder whose directories hold listings is one import.
+  QAction* importFolder = file->addAction("Import &Folder...");
+  importFolder->setObjectName("ImportFolder");
+  connect(importFolder, &QAction::triggered, this, [this] {
+    const QString path = QFileDialog::getExistingDirectory(this, "Import Folder");
+    if (!path.isEmpty()) emit importRequested(path);
+  });
   struct Export { const char* name; const char* caption; const char* filter; std::optional<std::string> (*write)(Workspace&, const std::string&); };
   for (const Export& e : {Export{"Export", "&Export...", "CSV files (*.csv)", &exportFileListCsv},
                           Export{"ExportRetrieve", "Export &Retrieve List...", "Text files (*.txt)", &exportRetrieveList}}) {

@@ -166,6 +166,9 @@ void MainPages::buildFilePage() {
     rightPanels_.push_back(box);
     new FieldBinding(box, file, b.column);
   }
+  // Listings other than the star index give a file's size; it stands below the boxes.
+  auto* size = addField<QLineEdit>(*this, p, "txtSize", "Size:", 1320, 4080, 435, fillers_, &MainPages::fieldPanel);
+  new FieldBinding(size, file, "size", Kind::DisplayOnly, localName);
   dataltfile_ = new NavBar("dataltfile", {}, Qt::Vertical, p);
   dataltfile_->setGeometry(twipsRect(180, 1860, 330, 2370, p));
 }

@@ -50,7 +50,7 @@ void MainSession::importFile(const QString& path) {
   std::vector<QWidget*> windows{main_.get(), main_->dirWindow(), main_->filesWindow(), main_->siteWindow()};
   for (QWidget* w : windows) w->setEnabled(false);
   FrmWorking working(ws_.startup);
-  StartupPorts ports{messages_, working, editor_};
+  StartupPorts ports{messages_, working, editor_, listings_};
   if (importWhileRunning(ws_, path.toStdString(), ports) == ImportRun::Committed) catchUpSearch(ws_);
   working.unload();
   for (QWidget* w : windows) w->setEnabled(true);

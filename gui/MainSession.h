@@ -10,6 +10,7 @@ namespace foliot {
 struct Workspace;
 class Messages;
 class EditorLauncher;
+class ListingQuestion;
 }  // namespace foliot
 
 namespace foliot::gui {
@@ -20,6 +21,8 @@ class MainSession : public QObject {
   Q_OBJECT
  public:
   MainSession(Workspace& ws, Messages& messages, EditorLauncher& editor);
+  // The import dialog for listings that do not say where they go; none sends them to the editor.
+  void setListingQuestion(ListingQuestion* question) { listings_ = question; }
   ~MainSession() override;
 
   // false when the program must end (the first-run message has been shown).
@@ -42,6 +45,7 @@ class MainSession : public QObject {
   EditorLauncher& editor_;
   std::unique_ptr<FrmMain> main_;
   bool compacting_ = false;
+  ListingQuestion* listings_ = nullptr;
 };
 
 }  // namespace foliot::gui

@@ -19,21 +19,21 @@ bash scripts/setup-debian.sh
 CC=clang-14 CXX=clang++-14 FOLIOT_BUILD_DIR=build-fuzz bash scripts/build.sh \
   -DFOLIOT_FUZZ=ON -DFOLIOT_BUILD_TESTS=OFF -DFOLIOT_BUILD_BENCH=OFF
 
-targets=(line_reader header file_line import)
+targets=(line_reader header file_line import listings)
 real=../shared/data/real-listings
 work=build-fuzz/work
 
 # Longest input per target: a few header or file lines; for the reader and the import, enough
 # for whole listings (the reader's target also shifts every input across its buffer's end).
-declare -A max_len=([line_reader]=8192 [header]=4096 [file_line]=4096 [import]=8192)
-declare -A dict=([line_reader]="" [header]=fuzz/index.dict [file_line]=fuzz/index.dict [import]=fuzz/index.dict)
+declare -A max_len=([line_reader]=8192 [header]=4096 [file_line]=4096 [import]=8192 [listings]=8192)
+declare -A dict=([line_reader]="" [header]=fuzz/index.dict [file_line]=fuzz/index.dict [import]=fuzz/index.dict [listings]="")
 
 seed() {
   local target=$1 corpus=$2
   find tests/fixtures "fuzz/seeds/$target" -maxdepth 1 -type f -exec cp {} "$corpus"/ \;
   [ -d "$real" ] || return 0
   case $target in
-    line_reader | import)
+    line_reader | import | listings)
       for f in "$real"/*; do
         [ -f "$f" ] || continue
         head -c "${max_len[$target]}" "$f" >"$corpus/real-$(basename "$f")"

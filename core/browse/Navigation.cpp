@@ -177,9 +177,11 @@ void showDirectoryRecord(Workspace& ws) {
 void showFileRecord(Workspace& ws) {
   const std::string where = "where file = " + std::to_string(ws.navigation.currentFile);
   ws.data.file.setRecordSource(makeRecordSource(
-      "Select file, directory, name, dsc, userdsc, user, date, recent, notes, keyword, deleted, retrieve from file " + where,
+      "Select file, directory, name, dsc, userdsc, user, date, recent, notes, keyword, deleted, retrieve, size from file " +
+          where,
       "file",
-      {"file", "directory", "name", "dsc", "userdsc", "user", "date", "recent", "notes", "keyword", "deleted", "retrieve"},
+      {"file", "directory", "name", "dsc", "userdsc", "user", "date", "recent", "notes", "keyword", "deleted", "retrieve",
+       "size"},
       where, ""));
   ws.data.file.refresh();
 }

@@ -4,7 +4,7 @@ namespace foliot {
 namespace {
 
 constexpr const char* kHead =
-    "SELECT file, directory, name, new,  dsc, userdsc,user, date, recent, notes, deleted, retrieve from file ";
+    "SELECT file, directory, name, new,  dsc, userdsc,user, date, recent, notes, deleted, retrieve, size from file ";
 constexpr const char* kOrders[7] = {" order by name",    " order by date DESC", " order by dsc",
                                     " order by userdsc", " order by deleted",   " order by retrieve",
                                     " order by new"};
@@ -17,6 +17,8 @@ const FileListColumn kDel{"Del", "deleted", 500, true};
 const FileListColumn kRtrv{"Rtrv", "retrieve", 500, true};
 const FileListColumn kLocal{"Local Description", "userdsc", 4800, false};
 const FileListColumn kNotes{"Notes", "notes", 4800, false};
+// Sizes come from listings other than the star index: the column stands after the others.
+const FileListColumn kSize{"Size", "size", 1100, false};
 
 }  // namespace
 
@@ -27,20 +29,21 @@ RecordSource fileListSource(int mode, Key currentDirectory) {
   std::string keysOrder = std::string(kOrders[order]) + (order == 1 ? ", file DESC" : ", file");
   RecordSource source = makeRecordSource(
       std::string(kHead) + where + kOrders[order], "file",
-      {"file", "directory", "name", "new", "dsc", "userdsc", "user", "date", "recent", "notes", "deleted", "retrieve"},
+      {"file", "directory", "name", "new", "dsc", "userdsc", "user", "date", "recent", "notes", "deleted", "retrieve",
+       "size"},
       where, keysOrder);
   return source;
 }
 
-std::array<FileListColumn, 8> fileListColumns(int mode) {
+std::array<FileListColumn, 9> fileListColumns(int mode) {
   switch (mode % 10) {
-    case 1: return {kDate, kName, kDescription, kNew, kDel, kRtrv, kLocal, kNotes};
-    case 2: return {kDescription, kName, kDate, kNew, kDel, kRtrv, kLocal, kNotes};
-    case 3: return {kLocal, kName, kDate, kNew, kDel, kRtrv, kDescription, kNotes};
-    case 4: return {kDel, kName, kDate, kDescription, kNew, kRtrv, kLocal, kNotes};
-    case 5: return {kRtrv, kName, kDate, kDescription, kNew, kDel, kLocal, kNotes};
-    case 6: return {kNew, kName, kDate, kDescription, kRtrv, kDel, kLocal, kNotes};
-    default: return {kName, kDate, kDescription, kNew, kDel, kRtrv, kLocal, kNotes};
+    case 1: return {kDate, kName, kDescription, kNew, kDel, kRtrv, kLocal, kNotes, kSize};
+    case 2: return {kDescription, kName, kDate, kNew, kDel, kRtrv, kLocal, kNotes, kSize};
+    case 3: return {kLocal, kName, kDate, kNew, kDel, kRtrv, kDescription, kNotes, kSize};
+    case 4: return {kDel, kName, kDate, kDescription, kNew, kRtrv, kLocal, kNotes, kSize};
+    case 5: return {kRtrv, kName, kDate, kDescription, kNew, kDel, kLocal, kNotes, kSize};
+    case 6: return {kNew, kName, kDate, kDescription, kRtrv, kDel, kLocal, kNotes, kSize};
+    default: return {kName, kDate, kDescription, kNew, kDel, kRtrv, kLocal, kNotes, kSize};
   }
 }
 

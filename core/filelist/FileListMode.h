@@ -22,7 +22,7 @@ struct FileListColumn {
   int widthTwips;
   bool yesNo;
 };
-std::array<FileListColumn, 8> fileListColumns(int mode);
+std::array<FileListColumn, 9> fileListColumns(int mode);
 
 // The fourteen menu items that choose the mode, in menu order.
 struct FileListMenuItem {

@@ -3,6 +3,7 @@
 
 #include "core/import/FileLine.h"
 
+#include <optional>
 #include <string>
 
 namespace foliot {
@@ -14,6 +15,16 @@ class ImportReceiver {
   // false: the user declined to load this listing again; the import stops.
   virtual bool addDirectoryPath(const std::string& path, const std::string& title, const std::string& lastUpdated) = 0;
   virtual void addFile(const FileLine& file) = 0;
+
+  // For listings other than the star index. A listing without a title of its own leaves the
+  // directory's description as it is (none); a directory named a second time in one import
+  // is entered again without marking its files deleted once more.
+  virtual bool addListedDirectory(const std::string& path, const std::optional<std::string>& title,
+                                  const std::string& lastUpdated) {
+    return addDirectoryPath(path, title.value_or(""), lastUpdated);
+  }
+  // A directory the listing shows as an entry: it is made to exist; its files are not touched.
+  virtual void addDirectoryOnly(const std::string& path) { (void)path; }
 };
 
 }  // namespace foliot

@@ -30,12 +30,15 @@ constexpr const char* kMarkFilesDeleted = "UPDATE file SET deleted = -1 WHERE di
 
 constexpr const char* kFindFile =
     "SELECT file FROM file WHERE site = ? AND directory = ? AND name = ? ORDER BY file LIMIT 1";
+// A field the listing does not carry (?4: dates, ?5: descriptions, ?6 a size of none) leaves
+// the stored one as it is.
 constexpr const char* kUpdateFile =
-    "UPDATE file SET date = ?1, updated = -1, dsc = ?2, "
-    "userdsc = CASE WHEN userdsc IS NULL OR userdsc = '' THEN ?2 ELSE userdsc END, deleted = 0, new = 0 "
-    "WHERE file = ?3";
+    "UPDATE file SET date = CASE WHEN ?4 THEN ?1 ELSE date END, updated = -1, dsc = CASE WHEN ?5 THEN ?2 ELSE dsc END, "
+    "userdsc = CASE WHEN ?5 AND (userdsc IS NULL OR userdsc = '') THEN ?2 ELSE userdsc END, "
+    "size = coalesce(?6, size), deleted = 0, new = 0 WHERE file = ?3";
 constexpr const char* kInsertFile =
-    "INSERT INTO file (site, directory, date, name, dsc, userdsc, deleted, new) VALUES (?1, ?2, ?3, ?4, ?5, ?5, 0, -1)";
+    "INSERT INTO file (site, directory, date, name, dsc, userdsc, deleted, new, size) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?5, 0, -1, ?6)";
 
 std::optional<Key> firstKey(SQLite::Statement& query) {
   std::optional<Key> key;
@@ -47,6 +50,14 @@ std::optional<Key> firstKey(SQLite::Statement& query) {
 void bindDate(SQLite::Statement& statement, int index, const std::optional<std::string>& date) {
   if (date) {
     statement.bind(index, *date);
+  } else {
+    statement.bind(index);
+  }
+}
+
+void bindSize(SQLite::Statement& statement, int index, const std::optional<std::int64_t>& size) {
+  if (size) {
+    statement.bind(index, *size);
   } else {
     statement.bind(index);
   }
@@ -81,7 +92,16 @@ void Reconciler::addSite(const std::string& hostName, const std::string& address
   progress_.setStatus(std::string(texts::kGotSite) + hostName);
 }
 
-Key Reconciler::findOrAddLevel(const std::string& name, bool last, const std::string& title) {
+Key Reconciler::findOrAddLevel(const std::string& name, bool last, const std::optional<std::string>& title) {
+  const std::string cacheKey =
+      std::to_string(navigation_.currentSite) + '/' + std::to_string(navigation_.parentDirectory) + '/' + name;
+  if (const auto cached = levels_.find(cacheKey); cached != levels_.end() && !(last && title)) return cached->second;
+  const Key key = findOrAddLevelInCatalogue(name, last && title.has_value(), title.value_or(""));
+  levels_.emplace(cacheKey, key);
+  return key;
+}
+
+Key Reconciler::findOrAddLevelInCatalogue(const std::string& name, bool last, const std::string& title) {
   SQLite::Statement find(db_, kFindDirectory);
   find.bind(1, name);
   find.bind(2, navigation_.currentSite);
@@ -120,8 +140,10 @@ bool Reconciler::checkAlreadyLoaded(Key directory, const std::string& lastUpdate
   query.executeStep();
   const SQLite::Column stored = query.getColumn(0);
   if (!stored.isNull() && stored.getString() == lastUpdated) {
-    return messages_.ask({std::string(texts::kAlreadyLoaded), std::string(texts::kAlreadyLoadedTitle),
-                          MessageStyle::YesNo});
+    if (loadAgainAnswered_) return true;
+    loadAgainAnswered_ = messages_.ask({std::string(texts::kAlreadyLoaded), std::string(texts::kAlreadyLoadedTitle),
+                                        MessageStyle::YesNo});
+    return loadAgainAnswered_;
   }
   SQLite::Statement set(db_, kSetLastUpdated);
   set.bind(1, lastUpdated);
@@ -130,7 +152,7 @@ bool Reconciler::checkAlreadyLoaded(Key directory, const std::string& lastUpdate
   return true;
 }
 
-bool Reconciler::addDirectoryPath(const std::string& path, const std::string& title, const std::string& lastUpdated) {
+Key Reconciler::walkPath(const std::string& path, const std::optional<std::string>& title, bool titled) {
   navigation_.parentDirectory = 0;
   std::string_view rest = path;
   if (rest.starts_with('/')) rest.remove_prefix(1);
@@ -138,19 +160,40 @@ bool Reconciler::addDirectoryPath(const std::string& path, const std::string& ti
     const std::size_t slash = rest.find('/');
     const bool last = slash == std::string_view::npos;
     const std::string level(last ? rest : rest.substr(0, slash));
-    navigation_.parentDirectory = findOrAddLevel(level, last, title);
+    navigation_.parentDirectory = findOrAddLevel(level, last && titled, title);
     if (last) break;
     rest.remove_prefix(slash + 1);
   }
-  navigation_.currentDirectory = navigation_.parentDirectory;
+  return navigation_.parentDirectory;
+}
+
+bool Reconciler::enterDirectory(const std::string& path, const std::optional<std::string>& title,
+                                const std::string& lastUpdated) {
+  navigation_.currentDirectory = walkPath(path, title, title.has_value());
+  if (!entered_.insert(navigation_.currentDirectory).second) return true;
 
   if (!checkAlreadyLoaded(navigation_.currentDirectory, lastUpdated)) return false;
-  progress_.setStatus(std::string(texts::kGotDirectory) + title);
+  progress_.setStatus(std::string(texts::kGotDirectory) + (title ? *title : path));
 
   SQLite::Statement mark(db_, kMarkFilesDeleted);
   mark.bind(1, navigation_.currentDirectory);
   mark.exec();
   return true;
+}
+
+bool Reconciler::addDirectoryPath(const std::string& path, const std::string& title, const std::string& lastUpdated) {
+  return enterDirectory(path, title, lastUpdated);
+}
+
+bool Reconciler::addListedDirectory(const std::string& path, const std::optional<std::string>& title,
+                                    const std::string& lastUpdated) {
+  return enterDirectory(path, title, lastUpdated);
+}
+
+void Reconciler::addDirectoryOnly(const std::string& path) {
+  const Key current = navigation_.currentDirectory;
+  walkPath(path, std::nullopt, false);
+  navigation_.currentDirectory = current;
 }
 
 void Reconciler::addFile(const FileLine& file) {
@@ -162,6 +205,9 @@ void Reconciler::addFile(const FileLine& file) {
     bindDate(updateFile_, 1, file.date);
     updateFile_.bind(2, file.description);
     updateFile_.bind(3, *found);
+    updateFile_.bind(4, file.listsDate ? 1 : 0);
+    updateFile_.bind(5, file.listsDescription ? 1 : 0);
+    bindSize(updateFile_, 6, file.size);
     updateFile_.exec();
     updateFile_.reset();
   } else {
@@ -171,6 +217,7 @@ void Reconciler::addFile(const FileLine& file) {
     bindDate(insertFile_, 3, file.date);
     insertFile_.bind(4, file.name);
     insertFile_.bind(5, file.description);
+    bindSize(insertFile_, 6, file.size);
     insertFile_.exec();
     insertFile_.reset();
   }

@@ -8,6 +8,11 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+
 namespace SQLite { class Database; }
 
 namespace foliot {
@@ -23,9 +28,15 @@ class Reconciler : public ImportReceiver {
   void addSite(const std::string& hostName, const std::string& address) override;
   bool addDirectoryPath(const std::string& path, const std::string& title, const std::string& lastUpdated) override;
   void addFile(const FileLine& file) override;
+  bool addListedDirectory(const std::string& path, const std::optional<std::string>& title,
+                          const std::string& lastUpdated) override;
+  void addDirectoryOnly(const std::string& path) override;
 
  private:
-  Key findOrAddLevel(const std::string& name, bool last, const std::string& title);
+  bool enterDirectory(const std::string& path, const std::optional<std::string>& title, const std::string& lastUpdated);
+  Key walkPath(const std::string& path, const std::optional<std::string>& title, bool titled);
+  Key findOrAddLevel(const std::string& name, bool last, const std::optional<std::string>& title);
+  Key findOrAddLevelInCatalogue(const std::string& name, bool last, const std::string& title);
   bool checkAlreadyLoaded(Key directory, const std::string& lastUpdated);
 
   SQLite::Database& db_;
@@ -38,6 +49,12 @@ class Reconciler : public ImportReceiver {
   SQLite::Statement findFile_;
   SQLite::Statement updateFile_;
   SQLite::Statement insertFile_;
+
+  // A listing of many directories: each level is looked up once per import, and the question
+  // whether to load again is asked once.
+  std::unordered_map<std::string, Key> levels_;  // key: site, parent key and name
+  std::set<Key> entered_;
+  bool loadAgainAnswered_ = false;
 };
 
 }  // namespace foliot

@@ -1,5 +1,7 @@
 #pragma once
-// Placeholder until the reader is written: it takes no line.
+// 4DOS descriptions (DESCRIPT.ION): one "NAME.EXT description" line per file, a single blank
+// between, or "\"long name\" description" for a name with blanks. 4DOS keeps other programs'
+// data after a Ctrl-D (byte 4) on the line: that is no description.
 
 #include "core/listings/ListingReader.h"
 
@@ -9,7 +11,10 @@ class DescriptIonReader final : public ListingReader {
  public:
   using ListingReader::ListingReader;
   ListingFormat format() const override { return ListingFormat::DescriptIon; }
-  bool line(std::string_view) override { return false; }
+  bool line(std::string_view line) override;
+
+ private:
+  FileLine file_;
 };
 
 }  // namespace foliot

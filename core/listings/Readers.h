@@ -12,8 +12,8 @@ namespace foliot {
 // equally well: the stricter formats first.
 inline constexpr std::array kReaderFormats{
     ListingFormat::SimtelIdx,       ListingFormat::LsLR,    ListingFormat::HtmlDirectory,
-    ListingFormat::CdIndex,         ListingFormat::HeaderlessIndex, ListingFormat::FilesBbs,
-    ListingFormat::DescriptIon,     ListingFormat::NameDescription,
+    ListingFormat::CdIndex,         ListingFormat::HeaderlessIndex, ListingFormat::DescriptIon,
+    ListingFormat::NameDescription, ListingFormat::FilesBbs,
 };
 
 // A reader for one of kReaderFormats; none for the star index, which core/import reads.

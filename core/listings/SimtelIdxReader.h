@@ -1,7 +1,10 @@
 #pragma once
-// Placeholder until the reader is written: it takes no line.
+// SimTel's machine-readable index: one quoted CSV record a line,
+// "VOLUME:","<DIR.SUB>","NAME.EXT",revision,size,bits,YYMMDD,"description".
 
 #include "core/listings/ListingReader.h"
+
+#include <string>
 
 namespace foliot {
 
@@ -9,7 +12,13 @@ class SimtelIdxReader final : public ListingReader {
  public:
   using ListingReader::ListingReader;
   ListingFormat format() const override { return ListingFormat::SimtelIdx; }
-  bool line(std::string_view) override { return false; }
+  bool line(std::string_view line) override;
+
+ private:
+  std::string directory_;  // the directory of the record before
+  std::string path_;       // reused for each record's directory
+  bool directoryGiven_ = false;
+  FileLine file_;
 };
 
 }  // namespace foliot

@@ -4,9 +4,12 @@
 #include "core/editor/LaunchEditor.h"
 #include "core/import/ImportDriver.h"
 #include "core/import/Reconciler.h"
+#include "core/listings/ListingPlan.h"
+#include "core/listings/ListingRecognition.h"
 #include "core/ports/Messages.h"
 #include "core/ports/StartupWindow.h"
 #include "core/settings/StartupSettings.h"
+#include "core/startup/ListingStart.h"
 #include "core/startup/ProgramLocation.h"
 #include "core/startup/StartupTexts.h"
 #include "core/upgrade/CatalogueUpgrade.h"
@@ -69,7 +72,8 @@ StartupNext importCommandLineFile(Workspace& workspace, StartupPorts& ports) {
 
 }  // namespace
 
-ImportRun importIndex(Workspace& workspace, const std::string& file, StartupPorts& ports) {
+ImportRun runImportTransaction(Workspace& workspace, const std::string& file, StartupPorts& ports,
+                               const std::function<ImportResult(Reconciler&)>& body) {
   StartupValues& values = workspace.startup;
   values.flags = {};
   workspace.counters = {};
@@ -87,7 +91,7 @@ ImportRun importIndex(Workspace& workspace, const std::string& file, StartupPort
     ports.window.showMainFlagRead();
 
     Reconciler reconciler(db, workspace.navigation, workspace.counters, ports.window, ports.messages);
-    result = importIndexFile(file, reconciler, ports.window, ports.messages, values.flags);
+    result = body(reconciler);
     if (result.outcome == ImportOutcome::Completed && values.flags.abort == 0) transaction.commit();
   } catch (const SQLite::Exception& e) {
     say(ports.messages, texts::catalogueWriteFailed(e.what()), MessageStyle::Exclamation);
@@ -110,6 +114,16 @@ ImportRun importIndex(Workspace& workspace, const std::string& file, StartupPort
       break;
   }
   return values.flags.abort != 0 ? ImportRun::RolledBack : ImportRun::Committed;
+}
+
+ImportRun importIndex(Workspace& workspace, const std::string& file, StartupPorts& ports) {
+  if (isFolder(file)) return importFolder(workspace, file, ports);
+  if (!startsLikeStarIndex(file)) {
+    if (auto plan = planListingFile(file)) return importListingFile(workspace, file, *plan, ports);
+  }
+  return runImportTransaction(workspace, file, ports, [&](Reconciler& reconciler) {
+    return importIndexFile(file, reconciler, ports.window, ports.messages, workspace.startup.flags);
+  });
 }
 
 StartupNext runStartup(Workspace& workspace, const std::string& executablePath, const std::string& commandLine,

@@ -2,6 +2,7 @@
 // From the command line to a committed catalogue: what the program does before its main
 // window, returned as what to do next.
 
+#include <functional>
 #include <string>
 
 namespace foliot {
@@ -10,11 +11,17 @@ struct Workspace;
 class Messages;
 class StartupWindow;
 class EditorLauncher;
+class ListingQuestion;
+class Reconciler;
+struct ImportResult;
 
 struct StartupPorts {
   Messages& messages;
   StartupWindow& window;
   EditorLauncher& editor;
+  // The import dialog for listings that do not say where they go; without one such a listing
+  // goes to the editor, as any file that is no index.
+  ListingQuestion* listings = nullptr;
 };
 
 enum class StartupNext { EndProgram, ShowMainWindow };
@@ -23,8 +30,14 @@ enum class StartupNext { EndProgram, ShowMainWindow };
 // the editor as no index, or failed with a message already shown. Nothing but a commit keeps a row.
 enum class ImportRun { Committed, RolledBack, EditorStarted, Failed };
 
-// Imports one index file into the open catalogue, counters from 0, in one transaction.
+// Imports one index file, another listing, or a folder of them into the open catalogue,
+// counters from 0, in one transaction.
 ImportRun importIndex(Workspace& workspace, const std::string& file, StartupPorts& ports);
+
+// The import's transaction around body: the settings an import needs are read, the reconciler
+// made, and the work kept only when body completes without an abort; what went wrong is said.
+ImportRun runImportTransaction(Workspace& workspace, const std::string& file, StartupPorts& ports,
+                               const std::function<ImportResult(Reconciler&)>& body);
 
 StartupNext runStartup(Workspace& workspace, const std::string& executablePath, const std::string& commandLine,
                        StartupPorts& ports);

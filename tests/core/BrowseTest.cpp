@@ -144,7 +144,7 @@ TEST_F(BrowseTest, ChangingToADirectoryOfAnotherSiteMovesTheSite) {
 
 TEST_F(BrowseTest, TheFourteenStatements) {
   const std::string head =
-      "SELECT file, directory, name, new,  dsc, userdsc,user, date, recent, notes, deleted, retrieve from file ";
+      "SELECT file, directory, name, new,  dsc, userdsc,user, date, recent, notes, deleted, retrieve, size from file ";
   const std::pair<int, std::string> orders[] = {{0, " order by name"},    {1, " order by date DESC"},
                                                 {2, " order by dsc"},     {3, " order by userdsc"},
                                                 {4, " order by deleted"}, {5, " order by retrieve"},
@@ -176,13 +176,13 @@ TEST_F(BrowseTest, ColumnsPutTheSortedOneFirst) {
     return h;
   };
   using H = std::vector<std::string>;
-  EXPECT_EQ(headings(0), (H{"Name", "Date", "Description", "New", "Del", "Rtrv", "Local Description", "Notes"}));
-  EXPECT_EQ(headings(1), (H{"Date", "Name", "Description", "New", "Del", "Rtrv", "Local Description", "Notes"}));
-  EXPECT_EQ(headings(2), (H{"Description", "Name", "Date", "New", "Del", "Rtrv", "Local Description", "Notes"}));
-  EXPECT_EQ(headings(3), (H{"Local Description", "Name", "Date", "New", "Del", "Rtrv", "Description", "Notes"}));
-  EXPECT_EQ(headings(14), (H{"Del", "Name", "Date", "Description", "New", "Rtrv", "Local Description", "Notes"}));
-  EXPECT_EQ(headings(15), (H{"Rtrv", "Name", "Date", "Description", "New", "Del", "Local Description", "Notes"}));
-  EXPECT_EQ(headings(6), (H{"New", "Name", "Date", "Description", "Rtrv", "Del", "Local Description", "Notes"}));
+  EXPECT_EQ(headings(0), (H{"Name", "Date", "Description", "New", "Del", "Rtrv", "Local Description", "Notes", "Size"}));
+  EXPECT_EQ(headings(1), (H{"Date", "Name", "Description", "New", "Del", "Rtrv", "Local Description", "Notes", "Size"}));
+  EXPECT_EQ(headings(2), (H{"Description", "Name", "Date", "New", "Del", "Rtrv", "Local Description", "Notes", "Size"}));
+  EXPECT_EQ(headings(3), (H{"Local Description", "Name", "Date", "New", "Del", "Rtrv", "Description", "Notes", "Size"}));
+  EXPECT_EQ(headings(14), (H{"Del", "Name", "Date", "Description", "New", "Rtrv", "Local Description", "Notes", "Size"}));
+  EXPECT_EQ(headings(15), (H{"Rtrv", "Name", "Date", "Description", "New", "Del", "Local Description", "Notes", "Size"}));
+  EXPECT_EQ(headings(6), (H{"New", "Name", "Date", "Description", "Rtrv", "Del", "Local Description", "Notes", "Size"}));
 }
 
 TEST_F(BrowseTest, OpeningAFileOfTheAllFilesList) {
@@ -204,7 +204,7 @@ TEST_F(BrowseTest, FollowingTheFileListRowShowsItOnTheFilePage) {
   ws.data.filesList.setCurrentRow(2);
   EXPECT_EQ(ws.navigation.currentFile, 3);
   EXPECT_EQ(ws.data.file.recordSource().text,
-            "Select file, directory, name, dsc, userdsc, user, date, recent, notes, keyword, deleted, retrieve from file "
+            "Select file, directory, name, dsc, userdsc, user, date, recent, notes, keyword, deleted, retrieve, size from file "
             "where file = 3");
   EXPECT_EQ(ws.data.file.currentValue("name"), "gamma.zip");
   // An empty list leaves the current file as it was.

@@ -63,6 +63,7 @@ line two', -1, 0, -1),
         (2, 2, 1, 'a b#?.zip', NULL, 'plain', NULL, NULL, 0, -1, -1),
         (3, 3, 2, 'naïve%.txt', '2001-01-02', 'é', NULL, NULL, 0, 0, -1),
         (4, 2, 1, 'NOT.ZIP', '1994-01-01', 'not marked', NULL, NULL, 0, 0, 0);
+      UPDATE file SET size = 123456 WHERE file = 1;
     )sql");
     ws.navigation = {1, 2, 0, 0};
     changeDirectory(ws);
@@ -76,11 +77,12 @@ TEST_F(ExportsTest, FileListAsTheGridShowsIt) {
   ASSERT_EQ(exportFileListCsv(ws, dir.file("list.csv")), std::nullopt);
   const auto rows = readCsv(test::readFile(dir.file("list.csv")));
   ASSERT_EQ(rows.size(), 4u);
-  EXPECT_EQ(rows[0], (std::vector<std::string>{"Date", "Name", "Description", "New", "Del", "Rtrv", "Local Description", "Notes"}));
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"Date", "Name", "Description", "New", "Del", "Rtrv", "Local Description", "Notes",
+                                               "Size"}));
   EXPECT_EQ(rows[1], (std::vector<std::string>{"09/15/94", "SETUP.EXE", "Installer, \"the\" best", "Yes", "No", "Yes", "mine",
-                                               "line one\nline two"}));
+                                               "line one\nline two", "123456"}));
   EXPECT_EQ(rows[2][1], "NOT.ZIP");
-  EXPECT_EQ(rows[3], (std::vector<std::string>{"", "a b#?.zip", "plain", "No", "Yes", "Yes", "", ""}));
+  EXPECT_EQ(rows[3], (std::vector<std::string>{"", "a b#?.zip", "plain", "No", "Yes", "Yes", "", "", ""}));
   EXPECT_FALSE(std::filesystem::exists(dir.file("list.csv.partial")));
 }
 

@@ -1,0 +1,141 @@
+#include "core/listings/ListingRecognition.h"
+
+#include "core/import/LineReader.h"
+#include "core/import/TextDecoding.h"
+#include "core/listings/Readers.h"
+
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
+
+namespace foliot {
+namespace {
+
+// Enough lines to tell the formats apart, few enough to cost nothing beside an import.
+constexpr std::int64_t kSampleLines = 2000;
+constexpr std::size_t kPreviewRows = 8;
+constexpr std::int64_t kStarHeaderLines = 5;
+
+bool isBlank(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
+
+class NoSink : public ListingSink {
+ public:
+  void title(const std::string&) override {}
+  void directory(const std::string&) override {}
+  void subdirectory(const std::string&) override {}
+  void file(const FileLine&) override {}
+};
+
+class ScanSink : public ListingSink {
+ public:
+  explicit ScanSink(ListingScan& scan) : scan_(scan) {}
+  void title(const std::string& text) override {
+    if (!scan_.title && !text.empty()) scan_.title = text;
+  }
+  void directory(const std::string& path) override {
+    current_ = path;
+    named(path);
+  }
+  void subdirectory(const std::string& path) override { named(path); }
+  void file(const FileLine& file) override {
+    ++scan_.files;
+    if (scan_.preview.size() < kPreviewRows) scan_.preview.push_back({current_, file});
+  }
+  void finish() { scan_.directories = static_cast<std::int64_t>(paths_.size()); }
+
+ private:
+  void named(const std::string& path) {
+    if (!path.empty()) scan_.namesDirectories = true;
+    paths_.insert(path);
+  }
+  ListingScan& scan_;
+  std::string current_;
+  std::unordered_set<std::string> paths_;
+};
+
+// The lines of a file, decoded; false at the end or when the file is no text.
+class DecodedLines {
+ public:
+  bool open(const std::string& path) { return reader_.open(path); }
+  bool next(std::string& line) {
+    if (reader_.next(line) != LineReader::Result::Line) return false;
+    toUtf8InPlace(line);
+    return true;
+  }
+  bool failed() const { return !reader_.error().empty(); }
+
+ private:
+  LineReader reader_;
+};
+
+std::optional<ListingFormat> likeliestFormat(const std::string& path) {
+  DecodedLines lines;
+  if (!lines.open(path)) return std::nullopt;
+  NoSink sink;
+  std::vector<std::unique_ptr<ListingReader>> readers;
+  for (const ListingFormat format : kReaderFormats) readers.push_back(makeListingReader(format, sink));
+  std::vector<std::int64_t> fits(readers.size(), 0);
+  std::int64_t nonBlank = 0;
+  std::string line;
+  while (nonBlank < kSampleLines && lines.next(line)) {
+    const bool blank = isBlank(line);
+    nonBlank += !blank;
+    for (std::size_t r = 0; r < readers.size(); ++r) {
+      const bool fit = readers[r]->line(line);
+      if (!blank) fits[r] += fit;
+    }
+  }
+  if (lines.failed() || nonBlank == 0) return std::nullopt;
+  // The first of the best: kReaderFormats lists the stricter formats first.
+  const auto best = std::max_element(fits.begin(), fits.end());
+  if (*best * 2 <= nonBlank) return std::nullopt;
+  return kReaderFormats[static_cast<std::size_t>(best - fits.begin())];
+}
+
+}  // namespace
+
+bool startsLikeStarIndex(const std::string& path) {
+  LineReader reader;
+  if (!reader.open(path)) return false;
+  std::string line;
+  while (reader.lineCount() < kStarHeaderLines && reader.next(line) == LineReader::Result::Line) {
+    if (line.starts_with("**")) return true;
+  }
+  return false;
+}
+
+std::optional<ListingScan> scanListing(const std::string& path, ListingFormat format, const std::string& fallbackDate) {
+  DecodedLines lines;
+  if (!lines.open(path)) return std::nullopt;
+  ListingScan scan;
+  scan.format = format;
+  ScanSink sink(scan);
+  const auto reader = makeListingReader(format, sink);
+  if (!reader) return std::nullopt;
+  if (!fallbackDate.empty()) reader->setReferenceDate(fallbackDate);
+  std::string line;
+  while (lines.next(line)) {
+    const bool blank = isBlank(line);
+    const bool fit = reader->line(line);
+    if (!blank) {
+      ++scan.nonBlankLines;
+      scan.fittingLines += fit;
+    }
+  }
+  if (lines.failed()) return std::nullopt;
+  reader->finish();
+  sink.finish();
+  scan.referenceDate = reader->newestDate();
+  if (!scan.referenceDate && !fallbackDate.empty()) scan.referenceDate = fallbackDate;
+  return scan;
+}
+
+std::optional<ListingScan> recogniseListing(const std::string& path, const std::string& fallbackDate) {
+  const auto format = likeliestFormat(path);
+  if (!format) return std::nullopt;
+  auto scan = scanListing(path, *format, fallbackDate);
+  if (!scan || scan->fittingLines * 2 <= scan->nonBlankLines) return std::nullopt;
+  return scan;
+}
+
+}  // namespace foliot
