@@ -210,8 +210,8 @@ std::optional<std::optional<std::int64_t>> sizeOf(std::string_view token) {
   std::int64_t value = 0;
   for (const char c : whole) value = value * 10 + (c - '0');
   if (exact) return std::optional<std::int64_t>(value);
-  const double part = fraction.empty() ? 0.0 : *smallNumber(fraction) / std::pow(10.0, fraction.size());
-  return std::optional<std::int64_t>(std::llround((static_cast<double>(value) + part) * std::pow(1024.0, power + 1)));
+  const double decimals = fraction.empty() ? 0.0 : *smallNumber(fraction) / std::pow(10.0, fraction.size());
+  return std::optional<std::int64_t>(std::llround((static_cast<double>(value) + decimals) * std::pow(1024.0, power + 1)));
 }
 
 bool isClock(std::string_view s) {  // "10:00", "10:00:12"

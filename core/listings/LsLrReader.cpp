@@ -209,15 +209,13 @@ bool LsLrReader::line(std::string_view line) {
   Fields fields(line);
   if (fields.next() == "total") {
     std::string_view blocks = fields.next();
-    // ls -lh writes "total 1.2M".
-    while (!blocks.empty() && oneOf(blocks.back(), "KMGT")) blocks.remove_suffix(1);
-    if (const std::size_t point = blocks.find('.'); point != std::string_view::npos && point > 0 &&
-                                                    isDigits(blocks.substr(point + 1))) {
-      blocks = blocks.substr(0, point);
-    }
-    if (isDigits(blocks) && fields.next().empty()) return true;
+    if (!blocks.empty() && oneOf(blocks.back(), "KMGT")) blocks.remove_suffix(1);  // ls -lh: "total 1.2M"
+    const std::size_t point = blocks.find('.');
+    const bool number = isDigits(blocks.substr(0, point)) &&
+                        (point == std::string_view::npos || isDigits(blocks.substr(point + 1)));
+    if (number && fields.next().empty()) return true;
   }
-  return blockHeader(line);
+  return blockHeader(trimBlanksRight(line));
 }
 
 // "./pub/x:", "/pub/x:", "pub/x:" or ".:" on a line of its own. A path with blanks must start

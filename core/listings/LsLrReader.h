@@ -20,6 +20,7 @@ class LsLrReader final : public ListingReader {
   void setReferenceDate(const std::string& iso) override;
   std::optional<std::string> newestDate() const override { return newest_; }
 
+  // What the line parsing beside the reader hands back.
   struct CalendarDate {
     int year = 0;
     int month = 0;

@@ -122,7 +122,7 @@ int rowNamed(DataGrid* grid, const QString& name) {
   return row;
 }
 
-const QStringList kAllHeadings = {"Name", "Date", "Description", "New", "Del", "Rtrv", "Local Description", "Notes"};
+const QStringList kAllHeadings = {"Name", "Date", "Description", "New", "Del", "Rtrv", "Local Description", "Notes", "Size"};
 
 }  // namespace
 
@@ -254,7 +254,7 @@ class ListWindowsTest : public QObject {
     DataGrid* grid = f.filesWindow()->grid();
     const auto checkColumns = [&](const Order& o) {
       const QStringList h = headers(grid);
-      QCOMPARE(h.size(), 8);
+      QCOMPARE(h.size(), 9);
       QCOMPARE(h[0], o.first);
       QCOMPARE(h[1], o.second);
       QCOMPARE(QSet<QString>(h.begin(), h.end()), QSet<QString>(kAllHeadings.begin(), kAllHeadings.end()));
@@ -286,7 +286,7 @@ class ListWindowsTest : public QObject {
       QCOMPARE(caption(f.filesWindow(), "grdfilesCaption"), QString("ALL FILES"));
     }
     f.action(f.filesWindow(), "sortbynew")->trigger();
-    QCOMPARE(headers(grid), QStringList({"New", "Name", "Date", "Description", "Rtrv", "Del", "Local Description", "Notes"}));
+    QCOMPARE(headers(grid), QStringList({"New", "Name", "Date", "Description", "Rtrv", "Del", "Local Description", "Notes", "Size"}));
   }
 
   void sortItemAfterAllFilesListsTheDirectoryUnderTheAllFilesTitle() {

@@ -5,6 +5,7 @@
 #include "gui/FrmDir.h"
 #include "gui/FrmFiles.h"
 #include "gui/FrmMain.h"
+#include "core/catalogue/Schema.h"
 #include "tests/gui/MainWindowFixture.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -82,7 +83,7 @@ class SearchFieldTest : public QObject {
     }
     f.startEmpty();
     QVERIFY(f.ws().catalogue);
-    QCOMPARE(foliot::test::queryInt(f.ws().catalogue->db(), "PRAGMA user_version"), std::int64_t{2});
+    QCOMPARE(foliot::test::queryInt(f.ws().catalogue->db(), "PRAGMA user_version"), std::int64_t{foliot::kSchemaVersion});
     QVERIFY(f.openMainWindow());
     QTest::keyClicks(f.main->searchField(), "utilities");
     QTRY_COMPARE(f.ws().data.filesList.rowCount(), std::int64_t{1});

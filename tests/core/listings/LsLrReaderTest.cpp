@@ -61,6 +61,8 @@ TEST(LsLrReader, ReadsEachEntryForm) {
       {"drwxr-xr-x    2 ftp      net          4096 Apr  7  2000 ..", ""},
       {"crw-rw-rw-    1 root     root       1,   3 Apr 22 01:01 null", ""},
       {"prw-------    1 root     root            0 Apr 22 01:01 fifo", ""},
+      {"total 308", ""},
+      {"total 1.2M", ""},
   };
   for (const auto& c : cases) {
     const test::ListingRecord record = read(std::string(c.line) + "\n");
