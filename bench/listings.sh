@@ -17,12 +17,11 @@ awk 'BEGIN { split("Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec", m, " "); p
        printf "-rw-r--r--    1 ftp      ftp      %10d %s %2d  %d %s\n", NR * 7, m[substr($2, 3, 2) + 0], substr($2, 5, 2) + 0, year, $1
      }' "$work/index.txt" > "$work/mirror/ftp.example.org/pub/synthetic/ls-lR"
 for d in star mirror; do cp "$build/foliot" "$work/$d/foliot"; done
-prepare() { rm -f "$work/$1/FOLIOT.mdb"; "$build/foliot-mkcatalogue" "$work/$1/FOLIOT.mdb"; sqlite3 "$work/$1/FOLIOT.mdb" "UPDATE System SET ShowMain = 0"; }
-export -f prepare
-export work build
+# A fresh prepared catalogue in the folder, as the program finds it after installing.
+prepare() { echo "rm -f $work/$1/FOLIOT.mdb && $build/foliot-mkcatalogue $work/$1/FOLIOT.mdb && sqlite3 $work/$1/FOLIOT.mdb 'UPDATE System SET ShowMain = 0'"; }
 hyperfine --runs "${FOLIOT_BENCH_RUNS:-3}" \
-  -n "star index" --prepare "prepare star" \
+  -n "star index" --prepare "$(prepare star)" \
   "QT_QPA_PLATFORM=offscreen FOLIOT_MESSAGE_LOG=/dev/null $work/star/foliot $work/index.txt" \
-  -n "ls-lR" --prepare "prepare mirror" \
+  -n "ls-lR" --prepare "$(prepare mirror)" \
   "QT_QPA_PLATFORM=offscreen FOLIOT_MESSAGE_LOG=/dev/null $work/mirror/foliot $work/mirror/ftp.example.org/pub/synthetic/ls-lR"
 echo "files: star $(sqlite3 "$work/star/FOLIOT.mdb" 'SELECT count(*) FROM file'), ls-lR $(sqlite3 "$work/mirror/FOLIOT.mdb" 'SELECT count(*) FROM file')"
