@@ -1,5 +1,6 @@
 #include "core/listings/HtmlDirectoryReader.h"
 
+#include "core/import/TextDecoding.h"
 #include "core/import/TextTrim.h"
 #include "core/listings/ListingDates.h"
 
@@ -309,6 +310,7 @@ void HtmlDirectoryReader::pageHeading(std::string_view line) {
     if (!startsWithNoCase(heading, "index of ")) continue;
     std::string path = percentDecode(decodeEntities(trimBlanks(heading.substr(9))));
     while (path.size() > 1 && path.back() == '/') path.pop_back();
+    toUtf8InPlace(path);
     pagePath_ = path;
     sink_.directory(path);
     return;
@@ -353,7 +355,10 @@ bool HtmlDirectoryReader::rows(std::string_view line) {
   return linked;
 }
 
-void HtmlDirectoryReader::takeEntry(const std::string& name, bool isDirectory, std::string_view details) {
+void HtmlDirectoryReader::takeEntry(const std::string& encodedName, bool isDirectory, std::string_view details) {
+  // A percent-encoded name may spell bytes of another code page: they are read as Windows-1252.
+  std::string name = encodedName;
+  toUtf8InPlace(name);
   FileLine file;
   file.name = name;
   takeFileDetails(details, file);

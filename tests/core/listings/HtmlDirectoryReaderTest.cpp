@@ -257,3 +257,19 @@ TEST(HtmlDirectoryReader, SurvivesBrokenMarkupAndLongLines) {
 
 }  // namespace
 }  // namespace foliot
+
+namespace foliot {
+namespace {
+
+// Found by fuzzing: a percent-encoded byte of another code page made a name that was no UTF-8.
+TEST(HtmlDirectoryReaderFuzzFindings, PercentEncodedBytesOfAnotherCodePageAreWindows1252) {
+  const auto record = test::readListingText(
+      ListingFormat::HtmlDirectory,
+      "<html><head><title>Index of /pub/caf%E9</title></head><body><pre>\n"
+      "<a href=\"na%EFve.zip\">na&#239;ve.zip</a>  05-Jan-2023 10:00  1234\n</pre></body></html>\n");
+  EXPECT_EQ(record.events,
+            (std::vector<std::string>{"dir /pub/caf\xC3\xA9", "file na\xC3\xAFve.zip|2023-01-05|1234|~"}));
+}
+
+}  // namespace
+}  // namespace foliot
