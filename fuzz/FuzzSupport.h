@@ -42,6 +42,20 @@ inline void writeBytes(const std::filesystem::path& path, const char* data, std:
   require(out.good(), "the input file can be written");
 }
 
+// YYYY-MM-DD with a year from firstYear to lastYear and a day the month has.
+inline bool isIsoDate(const std::string& s, int firstYear, int lastYear) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (s.size() != 10 || s[4] != '-' || s[7] != '-') return false;
+  for (const std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+    if (!digit(s[i])) return false;
+  }
+  const int year = std::stoi(s.substr(0, 4)), month = std::stoi(s.substr(5, 2)), day = std::stoi(s.substr(8, 2));
+  if (year < firstYear || year > lastYear || month < 1 || month > 12 || day < 1) return false;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  const int days[12] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return day <= days[month - 1];
+}
+
 inline bool isBlankTrimmed(std::string_view s) { return s.empty() || (s.front() != ' ' && s.back() != ' '); }
 
 inline bool isSubstringOf(std::string_view part, std::string_view whole) {

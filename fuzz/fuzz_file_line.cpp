@@ -22,20 +22,8 @@ using foliot::fuzz::isBlankTrimmed;
 using foliot::fuzz::isSubstringOf;
 using foliot::fuzz::require;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// YYYY-MM-DD between 1930 and 2029 (the two-digit years of an index), a day the month has.
-bool isIsoDate(const std::string& s) {
-  if (s.size() != 10 || s[4] != '-' || s[7] != '-') return false;
-  for (const std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-    if (!isDigit(s[i])) return false;
-  }
-  const int year = std::stoi(s.substr(0, 4)), month = std::stoi(s.substr(5, 2)), day = std::stoi(s.substr(8, 2));
-  if (year < 1930 || year > 2029 || month < 1 || month > 12 || day < 1) return false;
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  const int days[12] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return day <= days[month - 1];
-}
+// The two-digit years of an index.
+bool isIsoDate(const std::string& s) { return foliot::fuzz::isIsoDate(s, 1930, 2029); }
 
 void checkDate(std::string_view six) {
   const auto iso = foliot::isoDateFromYymmdd(six);

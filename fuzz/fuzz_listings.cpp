@@ -20,19 +20,8 @@ namespace {
 
 using foliot::fuzz::require;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool isIsoDate(const std::string& s) {
-  if (s.size() != 10 || s[4] != '-' || s[7] != '-') return false;
-  for (const std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-    if (!isDigit(s[i])) return false;
-  }
-  const int year = std::stoi(s.substr(0, 4)), month = std::stoi(s.substr(5, 2)), day = std::stoi(s.substr(8, 2));
-  if (year < 1900 || year > 2099 || month < 1 || month > 12 || day < 1) return false;
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  const int days[12] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return day <= days[month - 1];
-}
+// The years a listing may write.
+bool isIsoDate(const std::string& s) { return foliot::fuzz::isIsoDate(s, 1900, 2099); }
 
 void checkPath(const std::string& listed) {
   require(foliot::isValidUtf8(listed), "a path is UTF-8", listed);

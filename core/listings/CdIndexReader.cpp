@@ -1,7 +1,7 @@
 #include "core/listings/CdIndexReader.h"
 
 #include "core/import/TextTrim.h"
-#include "core/listings/ListingDates.h"
+#include "core/listings/ListingText.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,18 +11,10 @@
 namespace foliot {
 namespace {
 
-constexpr std::size_t kMostSizeDigits = 18;  // below the int64 limit
+using listing::startsWithNoCase;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool startsWithNoCase(std::string_view text, std::string_view lead) {
-  if (text.size() < lead.size()) return false;
-  for (std::size_t i = 0; i < lead.size(); ++i) {
-    if (lower(text[i]) != lead[i]) return false;
-  }
-  return true;
-}
+
 
 // Takes the next blank-separated word off the front of text.
 std::string_view takeWord(std::string_view& text) {
@@ -34,40 +26,8 @@ std::string_view takeWord(std::string_view& text) {
   return word;
 }
 
-bool allDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (const char c : text) {
-    if (!isDigit(c)) return false;
-  }
-  return true;
-}
 
-std::optional<std::int64_t> sizeFrom(std::string_view digits) {
-  if (!allDigits(digits) || digits.size() > kMostSizeDigits) return std::nullopt;
-  std::int64_t value = 0;
-  for (const char c : digits) value = value * 10 + (c - '0');
-  return value;
-}
 
-// "07-11-94" and anything of that shape: digits, '-', digits, '-', digits. Only a real date with a
-// two- or four-digit year gives an ISO date; an overflowing year ("07-23-102") gives none.
-bool dateShaped(std::string_view word, std::optional<std::string>& iso) {
-  const std::size_t first = word.find('-');
-  if (first == std::string_view::npos) return false;
-  const std::size_t second = word.find('-', first + 1);
-  if (second == std::string_view::npos) return false;
-  const std::string_view month = word.substr(0, first);
-  const std::string_view day = word.substr(first + 1, second - first - 1);
-  const std::string_view year = word.substr(second + 1);
-  if (month.size() > 2 || day.size() > 2 || year.size() < 2 || year.size() > 4) return false;
-  if (!allDigits(month) || !allDigits(day) || !allDigits(year)) return false;
-  iso.reset();
-  if (year.size() == 2 || year.size() == 4) {
-    const int y = *smallNumber(year);
-    iso = isoDate(year.size() == 2 ? fullYear(y) : y, *smallNumber(month), *smallNumber(day));
-  }
-  return true;
-}
 
 bool ruleLine(std::string_view line) {
   if (line.size() < 3 || line.front() != '-') return false;
@@ -162,9 +122,9 @@ bool CdIndexReader::fileEntry(std::string_view line) {
   std::string_view rest = line;
   const std::string_view name = takeWord(rest);
   if (name.empty() || name.front() == '|') return false;
-  const std::optional<std::int64_t> size = sizeFrom(takeWord(rest));
+  const std::optional<std::int64_t> size = listing::byteCount(takeWord(rest));
   std::optional<std::string> date;
-  if (!size || !dateShaped(takeWord(rest), date)) return false;
+  if (!size || !listing::dashedDate(takeWord(rest), true, date)) return false;
   pendingFile_.name.assign(name);
   pendingFile_.date = std::move(date);
   pendingFile_.size = size;

@@ -1,6 +1,6 @@
 #include "core/listings/FilesBbsReader.h"
 
-#include "core/listings/ListingDates.h"
+#include "core/listings/ListingText.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,44 +10,31 @@
 namespace foliot {
 namespace {
 
-constexpr std::size_t kMostSizeDigits = 18;  // below the int64 limit
+using listing::isDigit;
+using listing::lower;
+
 constexpr std::size_t kMostPlainNameChars = 8;
 
-bool isSpace(char c) { return c == ' ' || c == '\t'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool isLetter(char c) { return isUpper(c) || (c >= 'a' && c <= 'z'); }
-char lower(char c) { return isUpper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
 
-std::string_view trimSpace(std::string_view s) {
-  while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 std::size_t leadingSpaces(std::string_view s) {
   std::size_t n = 0;
-  while (n < s.size() && isSpace(s[n])) ++n;
+  while (n < s.size() && listing::isSpaceOrTab(s[n])) ++n;
   return n;
 }
 
 // Takes the next word (up to a blank or a tab) off the front of text, and the spaces after it.
 std::string_view takeWord(std::string_view& text) {
   std::size_t end = 0;
-  while (end < text.size() && !isSpace(text[end])) ++end;
+  while (end < text.size() && !listing::isSpaceOrTab(text[end])) ++end;
   const std::string_view word = text.substr(0, end);
   text.remove_prefix(end);
   text.remove_prefix(leadingSpaces(text));
   return word;
 }
 
-bool allDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (const char c : text) {
-    if (!isDigit(c)) return false;
-  }
-  return true;
-}
 
 bool ruleText(std::string_view text) {
   if (text.size() < 3) return false;
@@ -61,7 +48,7 @@ std::optional<std::string> pathFrom(std::string_view text) {
   for (std::size_t i = 0; i < kLead.size(); ++i) {
     if (lower(text[i]) != kLead[i]) return std::nullopt;
   }
-  std::string_view value = trimSpace(text.substr(kLead.size()));
+  std::string_view value = listing::trimSpacesAndTabs(text.substr(kLead.size()));
   if (value.size() >= 2 && isLetter(value[0]) && value[1] == ':') value.remove_prefix(2);
   if (value.empty()) return std::nullopt;
   std::string path(value);
@@ -100,31 +87,13 @@ bool plainName(std::string_view name) {
   return letter;
 }
 
-// "01-02-94": digits, '-', digits, '-', digits. Only a real date gives an ISO date.
-bool dateShaped(std::string_view word, std::optional<std::string>& iso) {
-  const std::size_t first = word.find('-');
-  if (first == std::string_view::npos) return false;
-  const std::size_t second = word.find('-', first + 1);
-  if (second == std::string_view::npos) return false;
-  const std::string_view month = word.substr(0, first);
-  const std::string_view day = word.substr(first + 1, second - first - 1);
-  const std::string_view year = word.substr(second + 1);
-  if (month.size() > 2 || day.size() > 2 || (year.size() != 2 && year.size() != 4)) return false;
-  if (!allDigits(month) || !allDigits(day) || !allDigits(year)) return false;
-  const int y = *smallNumber(year);
-  iso = isoDate(year.size() == 2 ? fullYear(y) : y, *smallNumber(month), *smallNumber(day));
-  return true;
-}
-
 // Takes "12345  01-02-94  " off the front of rest when both are there.
 bool takeSizeAndDate(std::string_view& rest, FileLine& file) {
   std::string_view after = rest;
-  const std::string_view sizeWord = takeWord(after);
-  if (!allDigits(sizeWord) || sizeWord.size() > kMostSizeDigits) return false;
+  const std::optional<std::int64_t> size = listing::byteCount(takeWord(after));
+  if (!size) return false;
   std::optional<std::string> date;
-  if (!dateShaped(takeWord(after), date)) return false;
-  std::int64_t size = 0;
-  for (const char c : sizeWord) size = size * 10 + (c - '0');
+  if (!listing::dashedDate(takeWord(after), false, date)) return false;
   file.size = size;
   file.date = std::move(date);
   file.listsDate = true;
@@ -136,10 +105,10 @@ bool takeSizeAndDate(std::string_view& rest, FileLine& file) {
 // start of the line. A name without a full stop needs the padding of a column after it, so that
 // a line of capitals ("DO NOT UPLOAD HERE") is no entry.
 bool parseEntry(std::string_view line, FileLine& file) {
-  if (line.empty() || isSpace(line.front())) return false;
+  if (line.empty() || listing::isSpaceOrTab(line.front())) return false;
   std::string_view rest = line;
   std::size_t nameEnd = 0;
-  while (nameEnd < rest.size() && !isSpace(rest[nameEnd])) ++nameEnd;
+  while (nameEnd < rest.size() && !listing::isSpaceOrTab(rest[nameEnd])) ++nameEnd;
   const std::string_view name = rest.substr(0, nameEnd);
   rest.remove_prefix(nameEnd);
   const std::size_t gap = leadingSpaces(rest);
@@ -155,14 +124,14 @@ bool parseEntry(std::string_view line, FileLine& file) {
     return false;
   }
   file.name.assign(name);
-  file.description.assign(trimSpace(rest));
+  file.description.assign(listing::trimSpacesAndTabs(rest));
   return true;
 }
 
 }  // namespace
 
 bool FilesBbsReader::line(std::string_view line) {
-  const std::string_view text = trimSpace(line);
+  const std::string_view text = listing::trimSpacesAndTabs(line);
   if (text.empty()) {
     handOnPending();
     lineHeld_ = false;
@@ -179,7 +148,7 @@ bool FilesBbsReader::line(std::string_view line) {
     return true;
   }
   const bool marked = text.front() == '|' || text.front() == '+';
-  if ((marked || isSpace(line.front())) && continuationLine(text)) return true;
+  if ((marked || listing::isSpaceOrTab(line.front())) && continuationLine(text)) return true;
   handOnPending();
   if (entryLine(line)) return true;
   if (stage_ == Stage::Heading) {
@@ -194,7 +163,7 @@ void FilesBbsReader::finish() { handOnPending(); }
 
 bool FilesBbsReader::continuationLine(std::string_view text) {
   if (!hasPending_) return false;
-  if (text.front() == '|' || text.front() == '+') text = trimSpace(text.substr(1));
+  if (text.front() == '|' || text.front() == '+') text = listing::trimSpacesAndTabs(text.substr(1));
   if (!text.empty()) {
     if (!pending_.description.empty()) pending_.description += ' ';
     pending_.description += text;

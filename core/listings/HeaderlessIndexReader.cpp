@@ -2,6 +2,7 @@
 
 #include "core/import/IndexDate.h"
 #include "core/import/TextTrim.h"
+#include "core/listings/ListingText.h"
 
 #include <cstddef>
 
@@ -15,7 +16,7 @@ constexpr std::size_t kUsualDateColumn = 16;
 constexpr std::size_t kLongestStrayMark = 3;
 
 bool isPadding(char c) { return c == ' ' || c == '\t'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+using listing::isDigit;
 
 std::size_t skipPadding(std::string_view text, std::size_t at) {
   while (at < text.size() && isPadding(text[at])) ++at;

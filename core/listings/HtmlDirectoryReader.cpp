@@ -3,6 +3,7 @@
 #include "core/import/TextDecoding.h"
 #include "core/import/TextTrim.h"
 #include "core/listings/ListingDates.h"
+#include "core/listings/ListingText.h"
 
 #include <algorithm>
 #include <array>
@@ -16,12 +17,8 @@ namespace {
 using Column = HtmlDirectoryReader::Column;
 constexpr std::size_t npos = std::string_view::npos;
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool startsWithNoCase(std::string_view text, std::string_view lowerPrefix) {
-  return text.size() >= lowerPrefix.size() && std::equal(lowerPrefix.begin(), lowerPrefix.end(), text.begin(),
-                                                         [](char wanted, char c) { return wanted == lower(c); });
-}
+using listing::lower;
+using listing::startsWithNoCase;
 
 bool equalsNoCase(std::string_view text, std::string_view lowerWord) {
   return text.size() == lowerWord.size() && startsWithNoCase(text, lowerWord);
@@ -38,10 +35,6 @@ std::size_t findNoCase(std::string_view text, std::string_view lowerNeedle, std:
     if (lower(text[i]) == first && startsWithNoCase(text.substr(i), lowerNeedle)) return i;
   }
   return npos;
-}
-
-bool isDigits(std::string_view s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 int hexValue(char c) {
@@ -184,8 +177,8 @@ std::optional<std::optional<std::string>> dayOf(std::string_view token) {
   const std::string_view a = token.substr(0, first);
   const std::string_view b = token.substr(first + 1, second - first - 1);
   const std::string_view c = token.substr(second + 1);
-  if (!isDigits(a) || !isDigits(c)) return std::nullopt;
-  if (a.size() == 4 && b.size() == 2 && c.size() == 2 && isDigits(b))
+  if (!listing::allDigits(a) || !listing::allDigits(c)) return std::nullopt;
+  if (a.size() == 4 && b.size() == 2 && c.size() == 2 && listing::allDigits(b))
     return isoDate(*smallNumber(a), *smallNumber(b), *smallNumber(c));
   const int month = b.size() == 3 ? monthFromName(b) : 0;
   if (month == 0) return std::nullopt;
@@ -206,8 +199,8 @@ std::optional<std::optional<std::int64_t>> sizeOf(std::string_view token) {
   const std::string_view whole = token.substr(0, point);
   const std::string_view fraction = point == npos ? std::string_view{} : token.substr(point + 1);
   const bool exact = power == npos && point == npos && whole.size() <= 18;
-  const bool rounded = power != npos && whole.size() <= 6 && fraction.size() <= 3 && (point == npos || isDigits(fraction));
-  if (!isDigits(whole) || !(exact || rounded)) return std::nullopt;
+  const bool rounded = power != npos && whole.size() <= 6 && fraction.size() <= 3 && (point == npos || listing::allDigits(fraction));
+  if (!listing::allDigits(whole) || !(exact || rounded)) return std::nullopt;
   std::int64_t value = 0;
   for (const char c : whole) value = value * 10 + (c - '0');
   if (exact) return std::optional<std::int64_t>(value);
@@ -216,8 +209,8 @@ std::optional<std::optional<std::int64_t>> sizeOf(std::string_view token) {
 }
 
 bool isClock(std::string_view s) {  // "10:00", "10:00:12"
-  return (s.size() == 5 || s.size() == 8) && isDigits(s.substr(0, 2)) && s[2] == ':' && isDigits(s.substr(3, 2)) &&
-         (s.size() == 5 || (s[5] == ':' && isDigits(s.substr(6, 2))));
+  return (s.size() == 5 || s.size() == 8) && listing::allDigits(s.substr(0, 2)) && s[2] == ':' && listing::allDigits(s.substr(3, 2)) &&
+         (s.size() == 5 || (s[5] == ':' && listing::allDigits(s.substr(6, 2))));
 }
 
 // Blank-separated words of a cell or of the text after a <pre> row's link.

@@ -2,8 +2,7 @@
 
 #include "core/import/ImportReceiver.h"
 #include "core/import/ImportTexts.h"
-#include "core/import/LineReader.h"
-#include "core/import/TextDecoding.h"
+#include "core/listings/ListingLines.h"
 #include "core/listings/ListingPaths.h"
 #include "core/listings/Readers.h"
 #include "core/ports/ImportProgress.h"
@@ -49,14 +48,12 @@ class ReceivingSink : public ListingSink {
   std::string current_;
 };
 
-bool isBlank(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
-
 }  // namespace
 
 ListingRead readListingInto(const std::string& path, const ListingScan& scan, const ListingPlace& place,
                             ImportReceiver& receiver, ImportProgress& progress, ImportFlags& flags) {
   ListingRead read;
-  LineReader lines;
+  ListingLines lines;
   if (!lines.open(path)) {
     read.result = {ImportOutcome::CannotOpen, lines.error()};
     return read;
@@ -65,21 +62,18 @@ ListingRead readListingInto(const std::string& path, const ListingScan& scan, co
   const auto reader = makeListingReader(scan.format, sink);
   if (scan.referenceDate) reader->setReferenceDate(*scan.referenceDate);
   std::string line;
-  for (;;) {
-    const LineReader::Result next = lines.next(line);
-    if (next == LineReader::Result::NotText) {
-      read.result = {ImportOutcome::NotText, lines.error()};
-      return read;
-    }
-    if (next == LineReader::Result::EndOfFile) break;
-    toUtf8InPlace(line);
+  while (lines.next(line)) {
     const bool fit = reader->line(line);
-    if (!fit && !isBlank(line)) ++read.skippedLines;
+    if (!fit && !isBlankLine(line)) ++read.skippedLines;
     progress.yieldToWindowSystem();
     if (flags.abort) {
       read.result = {ImportOutcome::Aborted, {}};
       return read;
     }
+  }
+  if (lines.failed()) {
+    read.result = {ImportOutcome::NotText, lines.error()};
+    return read;
   }
   reader->finish();
   if (flags.abort) read.result = {ImportOutcome::Aborted, {}};

@@ -36,7 +36,8 @@ std::optional<ListingPlan> planListingFile(const std::string& path) {
   plan.place.lastUpdated = modificationStamp(path);
   // A listing of several directories keeps them, below the folder it lies in.
   const bool manyDirectories = plan.scan.namesDirectories && plan.scan.directories > 1;
-  const std::filesystem::path folder = std::filesystem::absolute(path).parent_path();
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::absolute(path, error).parent_path();
   if (const auto mirror = mirrorPlace(folder.string())) {
     plan.site = mirror->host;
     plan.siteKnown = plan.topKnown = true;

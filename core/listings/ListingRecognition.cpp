@@ -1,7 +1,7 @@
 #include "core/listings/ListingRecognition.h"
 
 #include "core/import/LineReader.h"
-#include "core/import/TextDecoding.h"
+#include "core/listings/ListingLines.h"
 #include "core/listings/Readers.h"
 
 #include <algorithm>
@@ -15,8 +15,6 @@ namespace {
 constexpr std::int64_t kSampleLines = 2000;
 constexpr std::size_t kPreviewRows = 8;
 constexpr std::int64_t kStarHeaderLines = 5;
-
-bool isBlank(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
 
 class NoSink : public ListingSink {
  public:
@@ -53,23 +51,8 @@ class ScanSink : public ListingSink {
   std::unordered_set<std::string> paths_;
 };
 
-// The lines of a file, decoded; false at the end or when the file is no text.
-class DecodedLines {
- public:
-  bool open(const std::string& path) { return reader_.open(path); }
-  bool next(std::string& line) {
-    if (reader_.next(line) != LineReader::Result::Line) return false;
-    toUtf8InPlace(line);
-    return true;
-  }
-  bool failed() const { return !reader_.error().empty(); }
-
- private:
-  LineReader reader_;
-};
-
 std::optional<ListingFormat> likeliestFormat(const std::string& path) {
-  DecodedLines lines;
+  ListingLines lines;
   if (!lines.open(path)) return std::nullopt;
   NoSink sink;
   std::vector<std::unique_ptr<ListingReader>> readers;
@@ -78,7 +61,7 @@ std::optional<ListingFormat> likeliestFormat(const std::string& path) {
   std::int64_t nonBlank = 0;
   std::string line;
   while (nonBlank < kSampleLines && lines.next(line)) {
-    const bool blank = isBlank(line);
+    const bool blank = isBlankLine(line);
     nonBlank += !blank;
     for (std::size_t r = 0; r < readers.size(); ++r) {
       const bool fit = readers[r]->line(line);
@@ -105,7 +88,7 @@ bool startsLikeStarIndex(const std::string& path) {
 }
 
 std::optional<ListingScan> scanListing(const std::string& path, ListingFormat format, const std::string& fallbackDate) {
-  DecodedLines lines;
+  ListingLines lines;
   if (!lines.open(path)) return std::nullopt;
   ListingScan scan;
   scan.format = format;
@@ -115,7 +98,7 @@ std::optional<ListingScan> scanListing(const std::string& path, ListingFormat fo
   if (!fallbackDate.empty()) reader->setReferenceDate(fallbackDate);
   std::string line;
   while (lines.next(line)) {
-    const bool blank = isBlank(line);
+    const bool blank = isBlankLine(line);
     const bool fit = reader->line(line);
     if (!blank) {
       ++scan.nonBlankLines;

@@ -2,6 +2,7 @@
 
 #include "core/import/TextTrim.h"
 #include "core/listings/ListingDates.h"
+#include "core/listings/ListingText.h"
 
 #include <chrono>
 
@@ -38,13 +39,6 @@ class Fields {
   std::size_t pos_ = 0;
 };
 
-bool isDigits(std::string_view s) {
-  if (s.empty()) return false;
-  for (const char c : s) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
 
 bool oneOf(char c, std::string_view allowed) { return allowed.find(c) != std::string_view::npos; }
 
@@ -65,28 +59,21 @@ std::optional<char> permissionType(std::string_view perm) {
   return perm[0];
 }
 
-// Sizes beyond 18 digits would not fit the catalogue's 64-bit sizes.
-std::optional<std::int64_t> sizeValue(std::string_view digits) {
-  if (!isDigits(digits) || digits.size() > 18) return std::nullopt;
-  std::int64_t value = 0;
-  for (const char c : digits) value = value * 10 + (c - '0');
-  return value;
-}
 
 bool isClock(std::string_view s) {  // "01:01", "1:01", "16:37:50"
   const std::size_t colon = s.find(':');
   if (colon == std::string_view::npos || colon == 0 || colon > 2) return false;
   const std::string_view minutes = s.substr(colon + 1);
-  if (minutes.size() == 2) return isDigits(s.substr(0, colon)) && isDigits(minutes);
-  return isDigits(s.substr(0, colon)) && minutes.size() >= 5 && minutes[2] == ':' &&
-         isDigits(minutes.substr(0, 2)) && isDigits(minutes.substr(3, 2));
+  if (minutes.size() == 2) return listing::allDigits(s.substr(0, colon)) && listing::allDigits(minutes);
+  return listing::allDigits(s.substr(0, colon)) && minutes.size() >= 5 && minutes[2] == ':' &&
+         listing::allDigits(minutes.substr(0, 2)) && listing::allDigits(minutes.substr(3, 2));
 }
 
 bool isMonthName(std::string_view s) { return s.size() == 3 && monthFromName(s) != 0; }
 
 bool isIsoDay(std::string_view s) {
-  return s.size() == 10 && s[4] == '-' && s[7] == '-' && isDigits(s.substr(0, 4)) && isDigits(s.substr(5, 2)) &&
-         isDigits(s.substr(8, 2));
+  return s.size() == 10 && s[4] == '-' && s[7] == '-' && listing::allDigits(s.substr(0, 4)) && listing::allDigits(s.substr(5, 2)) &&
+         listing::allDigits(s.substr(8, 2));
 }
 
 // "Nov 12  1997", "Apr 22 01:01", BSD's "Apr 22 01:01:00 1994", GNU's "2023-01-05 10:00"
@@ -100,23 +87,23 @@ bool readDate(Fields& fields, Entry& entry) {
     const std::string_view time = fields.next();
     if (!isClock(time)) return false;
     const std::string_view zone = fields.peek();
-    if (time.size() > 5 && zone.size() == 5 && oneOf(zone[0], "+-") && isDigits(zone.substr(1))) fields.next();
+    if (time.size() > 5 && zone.size() == 5 && oneOf(zone[0], "+-") && listing::allDigits(zone.substr(1))) fields.next();
     return true;
   }
   if (!isMonthName(first)) return false;
   entry.month = monthFromName(first);
   const std::string_view day = fields.next();
-  if (day.size() > 2 || !isDigits(day)) return false;
+  if (day.size() > 2 || !listing::allDigits(day)) return false;
   entry.day = *smallNumber(day);
   if (entry.day < 1 || entry.day > 31) return false;
   const std::string_view timeOrYear = fields.next();
-  if (timeOrYear.size() == 4 && isDigits(timeOrYear)) {
+  if (timeOrYear.size() == 4 && listing::allDigits(timeOrYear)) {
     entry.year = smallNumber(timeOrYear);
     return true;
   }
   if (!isClock(timeOrYear)) return false;
   const std::string_view year = fields.peek();
-  if (timeOrYear.size() > 5 && year.size() == 4 && isDigits(year)) entry.year = smallNumber(fields.next());
+  if (timeOrYear.size() > 5 && year.size() == 4 && listing::allDigits(year)) entry.year = smallNumber(fields.next());
   return true;
 }
 
@@ -128,14 +115,14 @@ EntryKind parseEntry(std::string_view line, Entry& entry) {
   Fields fields(line);
   const std::optional<char> type = permissionType(fields.next());
   const std::string_view links = fields.next();
-  if (!type || links.size() > 9 || !isDigits(links)) return EntryKind::NoEntry;
+  if (!type || links.size() > 9 || !listing::allDigits(links)) return EntryKind::NoEntry;
   entry.type = *type;
   // Devices, pipes and sockets have no size (a device shows "1, 3"): they lie outside the catalogue.
   if (oneOf(*type, "cbps")) return fields.next().empty() ? EntryKind::NoEntry : EntryKind::OtherType;
   if (fields.next().empty()) return EntryKind::NoEntry;  // the owner
   std::string_view size = fields.next();
-  if (!(isDigits(size) && startsDate(fields.peek()))) size = fields.next();  // that was the group
-  const std::optional<std::int64_t> bytes = sizeValue(size);
+  if (!(listing::allDigits(size) && startsDate(fields.peek()))) size = fields.next();  // that was the group
+  const std::optional<std::int64_t> bytes = listing::byteCount(size);
   if (!bytes || !readDate(fields, entry)) return EntryKind::NoEntry;
   entry.size = *bytes;
   entry.name = fields.rest();
@@ -211,8 +198,8 @@ bool LsLrReader::line(std::string_view line) {
     std::string_view blocks = fields.next();
     if (!blocks.empty() && oneOf(blocks.back(), "KMGT")) blocks.remove_suffix(1);  // ls -lh: "total 1.2M"
     const std::size_t point = blocks.find('.');
-    const bool number = isDigits(blocks.substr(0, point)) &&
-                        (point == std::string_view::npos || isDigits(blocks.substr(point + 1)));
+    const bool number = listing::allDigits(blocks.substr(0, point)) &&
+                        (point == std::string_view::npos || listing::allDigits(blocks.substr(point + 1)));
     if (number && fields.next().empty()) return true;
   }
   return blockHeader(trimBlanksRight(line));

@@ -1,27 +1,18 @@
 #include "core/listings/NameDescriptionReader.h"
 
+#include "core/listings/ListingText.h"
+
 #include <cstddef>
 
 namespace foliot {
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\t'; }
+using listing::lower;
+using listing::startsWithNoCase;
+
 bool isAlnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-std::string_view trimSpace(std::string_view s) {
-  while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
-  return s;
-}
 
-bool startsWithNoCase(std::string_view text, std::string_view lead) {
-  if (text.size() < lead.size()) return false;
-  for (std::size_t i = 0; i < lead.size(); ++i) {
-    if (lower(text[i]) != lead[i]) return false;
-  }
-  return true;
-}
 
 // "Last update 11/6/97", "Last updated: ...": the list's own date, no entry.
 bool lastUpdateLine(std::string_view text) {
@@ -29,7 +20,7 @@ bool lastUpdateLine(std::string_view text) {
   if (!startsWithNoCase(text, kLead)) return false;
   std::string_view rest = text.substr(kLead.size());
   if (!rest.empty() && lower(rest.front()) == 'd') rest.remove_prefix(1);
-  return rest.empty() || isSpace(rest.front()) || rest.front() == ':';
+  return rest.empty() || listing::isSpaceOrTab(rest.front()) || rest.front() == ':';
 }
 
 // A name begins with a letter, a digit, '_' or '.' (or a non-ASCII letter) and does not end in
@@ -50,11 +41,11 @@ bool nameLooksRight(std::string_view name) {
 std::size_t descriptionStart(std::string_view line, std::size_t nameEnd) {
   std::size_t i = nameEnd;
   bool tab = false;
-  for (; i < line.size() && isSpace(line[i]); ++i) {
+  for (; i < line.size() && listing::isSpaceOrTab(line[i]); ++i) {
     if (line[i] == '\t') tab = true;
   }
   if (i == line.size()) return std::string_view::npos;
-  if (line[i] == '-' && (i + 1 == line.size() || isSpace(line[i + 1]))) return i + 1;
+  if (line[i] == '-' && (i + 1 == line.size() || listing::isSpaceOrTab(line[i + 1]))) return i + 1;
   if (tab || i - nameEnd >= 2) return i;
   return std::string_view::npos;
 }
@@ -62,12 +53,12 @@ std::size_t descriptionStart(std::string_view line, std::size_t nameEnd) {
 }  // namespace
 
 bool NameDescriptionReader::line(std::string_view line) {
-  const std::string_view text = trimSpace(line);
+  const std::string_view text = listing::trimSpacesAndTabs(line);
   if (text.empty()) {
     handOnPending();
     return false;
   }
-  if (isSpace(line.front())) return continuationLine(text);
+  if (listing::isSpaceOrTab(line.front())) return continuationLine(text);
   handOnPending();
   if (lastUpdateLine(text)) return true;
   return entryLine(line);
@@ -84,13 +75,13 @@ bool NameDescriptionReader::continuationLine(std::string_view text) {
 
 bool NameDescriptionReader::entryLine(std::string_view line) {
   std::size_t nameEnd = 0;
-  while (nameEnd < line.size() && !isSpace(line[nameEnd])) ++nameEnd;
+  while (nameEnd < line.size() && !listing::isSpaceOrTab(line[nameEnd])) ++nameEnd;
   const std::string_view name = line.substr(0, nameEnd);
   if (!nameLooksRight(name)) return false;
   const std::size_t start = descriptionStart(line, nameEnd);
   if (start == std::string_view::npos) return false;
   pending_.name.assign(name);
-  pending_.description.assign(trimSpace(line.substr(start)));
+  pending_.description.assign(listing::trimSpacesAndTabs(line.substr(start)));
   pending_.listsDate = false;
   hasPending_ = true;
   return true;

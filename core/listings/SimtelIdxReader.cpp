@@ -2,6 +2,7 @@
 
 #include "core/import/IndexDate.h"
 #include "core/import/TextTrim.h"
+#include "core/listings/ListingText.h"
 
 #include <array>
 #include <cstddef>
@@ -12,7 +13,6 @@ namespace foliot {
 namespace {
 
 constexpr std::size_t kFieldCount = 8;
-constexpr std::size_t kMostSizeDigits = 18;  // below the int64 limit
 constexpr std::size_t kDateDigits = 6;
 
 enum Field : std::size_t { Volume, Directory, Name, Revision, Size, Bits, Date, Description };
@@ -59,14 +59,6 @@ bool splitRecord(std::string_view line, std::array<RawField, kFieldCount>& field
   return at == line.size();
 }
 
-bool allDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
-
 void unquote(std::string_view text, std::string& out) {
   out.clear();
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -95,9 +87,9 @@ bool wellFormed(const std::array<RawField, kFieldCount>& fields) {
     if (!fields[text].quoted) return false;
   }
   for (const Field number : {Revision, Size, Bits, Date}) {
-    if (fields[number].quoted || !allDigits(fields[number].text)) return false;
+    if (fields[number].quoted || !listing::allDigits(fields[number].text)) return false;
   }
-  return !trimBlanks(fields[Name].text).empty() && fields[Size].text.size() <= kMostSizeDigits;
+  return !trimBlanks(fields[Name].text).empty() && listing::byteCount(fields[Size].text).has_value();
 }
 
 // The date is written as a number, so a year below 10 loses its leading zero: 50209 is 050209.
@@ -107,12 +99,6 @@ std::optional<std::string> dateFromNumber(std::string_view digits) {
   const std::size_t zeros = kDateDigits - digits.size();
   for (std::size_t i = 0; i < kDateDigits; ++i) six[i] = i < zeros ? '0' : digits[i - zeros];
   return isoDateFromYymmdd(std::string_view(six, kDateDigits));
-}
-
-std::int64_t numberFrom(std::string_view digits) {
-  std::int64_t value = 0;
-  for (const char c : digits) value = value * 10 + (c - '0');
-  return value;
 }
 
 }  // namespace
@@ -128,7 +114,7 @@ bool SimtelIdxReader::line(std::string_view line) {
   }
   unquote(trimBlanks(fields[Name].text), file_.name);
   unquote(trimBlanks(fields[Description].text), file_.description);
-  file_.size = numberFrom(fields[Size].text);
+  file_.size = listing::byteCount(fields[Size].text);
   file_.date = dateFromNumber(fields[Date].text);
   sink_.file(file_);
   return true;

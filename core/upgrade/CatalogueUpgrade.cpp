@@ -1,12 +1,10 @@
 #include "core/upgrade/CatalogueUpgrade.h"
 
 #include "core/catalogue/Schema.h"
-#include "core/search/SearchIndexUpgrade.h"
 #include "core/search/SearchWork.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
-#include <functional>
 #include <string>
 
 namespace foliot {
@@ -35,11 +33,17 @@ void addSizesAndListingAnswers(SQLite::Database& db) {
   addColumn(db, "System", "ListingTop TEXT");
 }
 
-using Step = std::function<void(SQLite::Database&, const SearchIndexProgress&)>;
+// Version 2: the search index, with every file indexed.
+void addSearchIndex(SQLite::Database& db, const SearchIndexProgress& progress) {
+  createSearchIndex(db);
+  catchUpSearchIndex(db, progress);
+}
+
+using Step = void (*)(SQLite::Database&, const SearchIndexProgress&);
 
 // steps[i] raises a catalogue of version kOldestUpgradableVersion + i by one.
 const Step kSteps[] = {
-    [](SQLite::Database& db, const SearchIndexProgress& progress) { addSearchIndex(db, progress); },
+    addSearchIndex,
     [](SQLite::Database& db, const SearchIndexProgress&) { addSizesAndListingAnswers(db); },
 };
 static_assert(std::size(kSteps) == kSchemaVersion - kOldestUpgradableVersion);

@@ -1,11 +1,14 @@
 #include "tests/support/ListingRecorder.h"
 
-#include "core/import/LineReader.h"
-#include "core/import/TextDecoding.h"
+#include "core/listings/ListingLines.h"
 #include "core/listings/Readers.h"
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
+#include <cctype>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 
 namespace foliot::test {
@@ -45,14 +48,12 @@ ListingRecord readListing(ListingFormat format, const std::string& path, const s
   auto reader = makeListingReader(format, sink);
   if (!reader) throw std::runtime_error("no reader for this format");
   if (!referenceDate.empty()) reader->setReferenceDate(referenceDate);
-  LineReader lines;
+  ListingLines lines;
   if (!lines.open(path)) throw std::runtime_error(path + ": " + lines.error());
   std::string line;
-  while (lines.next(line) == LineReader::Result::Line) {
-    toUtf8InPlace(line);
-    const bool blank = line.find_first_not_of(" \t") == std::string::npos;
+  while (lines.next(line)) {
     const bool fits = reader->line(line);
-    if (!blank) {
+    if (!isBlankLine(line)) {
       ++record.nonBlankLines;
       record.fittingLines += fits;
     }
@@ -66,6 +67,31 @@ ListingRecord readListingText(ListingFormat format, const std::string& text, con
   TempDir dir;
   writeFile(dir.file("listing"), text);
   return readListing(format, dir.file("listing"), referenceDate);
+}
+
+std::set<std::string> fileNamesUpperCase(const ListingRecord& record) {
+  std::set<std::string> names;
+  for (const std::string& event : record.events) {
+    if (event.rfind("file ", 0) != 0) continue;
+    std::string name = event.substr(5, event.find('|') - 5);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
+    names.insert(name);
+  }
+  return names;
+}
+
+std::set<std::string> firstWordsUpperCase(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::set<std::string> names;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string name;
+    if (!(words >> name)) continue;
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
+    names.insert(name);
+  }
+  return names;
 }
 
 }  // namespace foliot::test

@@ -5,6 +5,8 @@
 #include "core/listings/ListingFormat.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,5 +28,10 @@ struct ListingRecord {
 ListingRecord readListing(ListingFormat format, const std::string& path, const std::string& referenceDate = "");
 // The same for text written to a temporary file first.
 ListingRecord readListingText(ListingFormat format, const std::string& text, const std::string& referenceDate = "");
+
+// The names of the record's files, in upper case.
+std::set<std::string> fileNamesUpperCase(const ListingRecord& record);
+// The first word of each non-blank line of a file, in upper case: the names of a plain index.
+std::set<std::string> firstWordsUpperCase(const std::filesystem::path& path);
 
 }  // namespace foliot::test

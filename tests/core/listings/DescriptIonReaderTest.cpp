@@ -3,11 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -74,32 +70,6 @@ TEST(DescriptIonReader, ProseAndOtherListsDoNotFit) {
   }
 }
 
-std::set<std::string> upperFileNames(const test::ListingRecord& record) {
-  std::set<std::string> names;
-  for (const std::string& event : record.events) {
-    if (event.rfind("file ", 0) != 0) continue;
-    std::string name = event.substr(5, event.find('|') - 5);
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
-    names.insert(name);
-  }
-  return names;
-}
-
-// The first word of each line of the directory's headerless index, upper case.
-std::set<std::string> indexNames(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::set<std::string> names;
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream words(line);
-    std::string name;
-    if (!(words >> name)) continue;
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
-    names.insert(name);
-  }
-  return names;
-}
-
 TEST(DescriptIonReader, ReadsTheCdAccessDescriptions) {
   const auto dir = test::realListings();
   if (!dir) GTEST_SKIP() << "no real listings";
@@ -114,9 +84,9 @@ TEST(DescriptIonReader, ReadsTheCdAccessDescriptions) {
   EXPECT_EQ(record.events[14], "file MSAJT110.EXE|~|-|Updated Access Engine Library, v 1.10.0001");
 
   // The directory's headerless index lists the same files.
-  const std::set<std::string> index = indexNames(*dir / "cica-cd-walnutcreek_WIN3_ACCESS_00_INDEX.TXT");
+  const std::set<std::string> index = test::firstWordsUpperCase(*dir / "cica-cd-walnutcreek_WIN3_ACCESS_00_INDEX.TXT");
   EXPECT_EQ(index.size(), 20u);  // awk 'NF{print toupper($1)}' 00_INDEX.TXT | sort -u | wc -l
-  EXPECT_EQ(upperFileNames(record), index);
+  EXPECT_EQ(test::fileNamesUpperCase(record), index);
 }
 
 }  // namespace
