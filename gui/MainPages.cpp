@@ -24,6 +24,7 @@ constexpr int kFieldInset = 75;
 constexpr int kLabelRight = 1215;
 constexpr int kFieldWidth = 4635;
 constexpr int kFieldHeight = 435;
+constexpr int kSizeWidth = 1800;  // room for a size of twelve digits
 
 using Kind = FieldBinding::Kind;
 
@@ -166,8 +167,14 @@ void MainPages::buildFilePage() {
     rightPanels_.push_back(box);
     new FieldBinding(box, file, b.column);
   }
-  // Listings other than the star index give a file's size; it stands below the boxes.
-  auto* size = addField<QLineEdit>(*this, p, "txtSize", "Size:", 1320, 4080, 435, fillers_, &MainPages::fieldPanel);
+  // Listings other than the star index give a file's size. It stands in the empty start of the
+  // Deleted row, which the box's caption and the box leave free at the row's right end.
+  auto* sizeCaption = new QLabel("Size:", p);
+  sizeCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  sizeCaption->setGeometry(twipsRect(0, 3360, kLabelRight, 315, p));
+  auto* size = new QLineEdit(p);
+  size->setObjectName("txtSize");
+  size->setGeometry(twipsRect(1320, 3360, kSizeWidth, 315, p));
   new FieldBinding(size, file, "size", Kind::DisplayOnly, localName);
   dataltfile_ = new NavBar("dataltfile", {}, Qt::Vertical, p);
   dataltfile_->setGeometry(twipsRect(180, 1860, 330, 2370, p));
