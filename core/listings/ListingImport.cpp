@@ -21,6 +21,10 @@ class ReceivingSink : public ListingSink {
     if (place_.singleFolder || flags_.abort) return;
     receiver_.addDirectoryOnly(resolve(path));
   }
+  // The import ends where the listing begins, as a star index's import ends in its directory.
+  void returnToFirst() {
+    if (entered_ && !flags_.abort) enter(first_);
+  }
   void file(const FileLine& file) override {
     if (!entered_) enter(place_.top);
     if (flags_.abort) return;
@@ -32,6 +36,7 @@ class ReceivingSink : public ListingSink {
   std::string resolve(const std::string& path) const { return resolveListingPath(place_.top, path); }
   void enter(const std::string& path) {
     if (flags_.abort || (entered_ && path == current_)) return;
+    if (!entered_) first_ = path;
     entered_ = true;
     current_ = path;
     if (!receiver_.addListedDirectory(path, std::nullopt, place_.lastUpdated)) {
@@ -46,6 +51,7 @@ class ReceivingSink : public ListingSink {
   ImportFlags& flags_;
   bool entered_ = false;
   std::string current_;
+  std::string first_;
 };
 
 }  // namespace
@@ -76,6 +82,7 @@ ListingRead readListingInto(const std::string& path, const ListingScan& scan, co
     return read;
   }
   reader->finish();
+  sink.returnToFirst();
   if (flags.abort) read.result = {ImportOutcome::Aborted, {}};
   return read;
 }

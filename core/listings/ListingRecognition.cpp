@@ -75,6 +75,19 @@ std::optional<ListingFormat> likeliestFormat(const std::string& path) {
   return kReaderFormats[static_cast<std::size_t>(best - fits.begin())];
 }
 
+std::vector<PreviewRow> firstRows(const std::string& path, ListingFormat format, const std::string& referenceDate) {
+  ListingLines lines;
+  if (!lines.open(path)) return {};
+  ListingScan scan;
+  ScanSink sink(scan);
+  const auto reader = makeListingReader(format, sink);
+  reader->setReferenceDate(referenceDate);
+  std::string line;
+  while (scan.preview.size() < kPreviewRows && lines.next(line)) reader->line(line);
+  if (scan.preview.size() < kPreviewRows) reader->finish();
+  return scan.preview;
+}
+
 }  // namespace
 
 bool startsLikeStarIndex(const std::string& path) {
@@ -110,6 +123,11 @@ std::optional<ListingScan> scanListing(const std::string& path, ListingFormat fo
   sink.finish();
   scan.referenceDate = reader->newestDate();
   if (!scan.referenceDate && !fallbackDate.empty()) scan.referenceDate = fallbackDate;
+  // Dates without a year are known only now: the first rows are read again to show them as
+  // they will be stored.
+  if (scan.referenceDate && *scan.referenceDate != fallbackDate) {
+    scan.preview = firstRows(path, format, *scan.referenceDate);
+  }
   return scan;
 }
 

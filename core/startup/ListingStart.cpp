@@ -182,6 +182,8 @@ ImportRun importFolder(Workspace& workspace, const std::string& folder, StartupP
       if (flags.abort) return ImportResult{ImportOutcome::Aborted, {}};
       ports.window.yieldToWindowSystem();
     }
+    // The import ends in the tree's top directory.
+    if (!tree.folders.empty()) reconciler.addListedDirectory(moved(tree.folders.front().path), std::nullopt, "");
     storeAnswers(workspace.catalogue->db(), where);
     return ImportResult{};
   });

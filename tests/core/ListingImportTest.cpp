@@ -126,6 +126,23 @@ TEST_F(ListingImportTest, AnLsLRGivesItsTreeSizesAndLinksAndKeepsOtherListingsDe
   EXPECT_EQ(rows("SELECT name FROM directory WHERE above = (SELECT directory FROM directory WHERE name = 'Forth') "
                  "ORDER BY name"),
             (std::vector<std::string>{"Applications", "Empty"}));
+  // The import ends where the listing begins.
+  EXPECT_EQ(std::to_string(workspace.navigation.currentDirectory),
+            rows("SELECT directory FROM directory WHERE name = 'Forth'")[0]);
+}
+
+// A date without a year takes its year from the listing's newest dated entry; the dialog's
+// first rows show it as it will be stored.
+TEST_F(ListingImportTest, TheDialogShowsDatesWithoutAYearAsTheyWillBeStored) {
+  const std::string listing = write("downloads/ls-lR",
+                                    "-rw-r--r--    1 ftp      net   10 Sep 25 04:44 late.txt\n"
+                                    "-rw-r--r--    1 ftp      net   20 Jun  8  2012 dated.txt\n");
+  question = ScriptedListingQuestion({{ListingChoice::Import, "ftp.example.org", "/pub"}});
+  ASSERT_EQ(import(listing), ImportRun::Committed);
+  ASSERT_EQ(question.asked().size(), 1u);
+  ASSERT_FALSE(question.asked()[0].preview.empty());
+  EXPECT_EQ(question.asked()[0].preview[0].file.date, std::optional<std::string>("2011-09-25"));
+  EXPECT_EQ(rows("SELECT date FROM file WHERE name = 'late.txt'"), std::vector<std::string>{"2011-09-25"});
 }
 
 TEST_F(ListingImportTest, AListingThatDoesNotSayWhereItGoesIsAskedAboutOnce) {
