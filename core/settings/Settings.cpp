@@ -37,7 +37,10 @@ std::optional<Key> firstSite(SQLite::Database& db) {
   return query.getColumn(0).getInt64();
 }
 
-SettingsLoad firstRun(Messages& messages) {
+// The settings row is let go before the message waits for its user: a statement still open holds
+// the catalogue's read lock, and another FOLIOT could not commit meanwhile.
+SettingsLoad firstRun(SQLite::Statement& row, Messages& messages) {
+  row.reset();
   messages.show({"You must load an index into FOLIOT the first time you run it.", {}, MessageStyle::Ok});
   return SettingsLoad::EndProgram;
 }
@@ -71,17 +74,17 @@ SettingsLoad loadSettings(Workspace& ws, Messages& messages, WindowGeometries& g
   NavigationState& nav = ws.navigation;
   if (nav.currentDirectory == 0) nav.currentDirectory = row.getColumn(3).getInt64();
   if (nav.currentSite == 0) nav.currentSite = row.getColumn(2).getInt64();
-  if (nav.currentSite == 0) return firstRun(messages);
+  if (nav.currentSite == 0) return firstRun(row, messages);
 
   // A stored default that a purge or a damaged catalogue removed falls back to what exists.
   if (!siteExists(db, nav.currentSite)) {
     const auto site = firstSite(db);
-    if (!site) return firstRun(messages);
+    if (!site) return firstRun(row, messages);
     nav.currentSite = *site;
   }
   if (nav.currentDirectory == 0 || !directoryExists(db, nav.currentDirectory)) {
     const auto directory = firstDirectoryOfSite(ws, nav.currentSite);
-    if (!directory) return firstRun(messages);
+    if (!directory) return firstRun(row, messages);
     nav.currentDirectory = *directory;
   }
 

@@ -107,6 +107,34 @@ TEST_F(SettingsTest, WhereTheStoredDefaultsLead) {
   EXPECT_EQ(systemRows().size(), 1u) << "loading writes no settings row";
 }
 
+// While the first-run message waits for its user, another FOLIOT can write the catalogue.
+class WritingWhileShown : public ScriptedMessages {
+ public:
+  explicit WritingWhileShown(std::string path) : path_(std::move(path)) {}
+  void show(const Message& message) override {
+    ScriptedMessages::show(message);
+    SQLite::Database other(path_, SQLite::OPEN_READWRITE, 0);
+    try {
+      other.exec("BEGIN IMMEDIATE; INSERT INTO site (ipname) VALUES ('written meanwhile'); COMMIT");
+      wrote = true;
+    } catch (const SQLite::Exception&) {
+      wrote = false;
+    }
+  }
+  bool wrote = false;
+
+ private:
+  std::string path_;
+};
+
+TEST_F(SettingsTest, TheFirstRunMessageHoldsNoLock) {
+  db().exec("UPDATE System SET DefaultSite = 0, DefaultDir = 0");
+  WritingWhileShown shown(dir.file("FOLIOT.mdb"));
+  EXPECT_EQ(loadSettings(ws, shown, geometry), SettingsLoad::EndProgram);
+  ASSERT_EQ(shown.shown().size(), 1u);
+  EXPECT_TRUE(shown.wrote) << "another FOLIOT could not write while the message was shown";
+}
+
 TEST_F(SettingsTest, SiteWithoutAnyDirectoryIsTheFirstRunPath) {
   db().exec("INSERT INTO site (site, ipname) VALUES (3, 'empty'); UPDATE System SET DefaultSite = 3, DefaultDir = 0");
   EXPECT_EQ(load(), SettingsLoad::EndProgram);
