@@ -210,5 +210,84 @@ TEST(Build, PreparedCatalogueLiesBesideTheExecutable) {
   EXPECT_EQ(test::queryInt(db, "PRAGMA user_version"), kSchemaVersion);
 }
 
+// Every real listing of the 1990s, saved inside a mirror layout, imports by its content alone
+// into the host's site, without a question; the counts were taken from the files with grep and
+// awk (see the readers' tests for each command). A read-me stays out of the catalogue.
+TEST_F(ProgramTest, RealListingsInAMirrorLayoutImportAtOnce) {
+  const auto listings = test::realListings();
+  if (!listings) GTEST_SKIP() << "the real listings are not here";
+  struct Case {
+    const char* file;
+    const char* savedAs;
+    int files;
+  };
+  const Case cases[] = {
+      {"cica-cd-walnutcreek_WIN3_UTIL_00_INDEX.TXT", "00_INDEX.TXT", 742},
+      {"cica-cd-walnutcreek_SIMTEL-win3_00_INDEX.TXT", "00_INDEX.TXT", 389},
+      {"cica-cd-walnutcreek_WIN3_00_INDEX.TXT", "00_INDEX.TXT", 210},
+      {"cica-cd-walnutcreek_WIN3_ACCESS_FILES.BBS", "FILES.BBS", 20},
+      {"cica-cd-walnutcreek_WIN3_ACCESS_DESCRIPT.ION", "DESCRIPT.ION", 20},
+      {"walnutcreek-cpm-cd-1994_00-INDEX.TXT", "00-INDEX.TXT", 19838},
+      {"walnutcreek-cpm-cd_DEMON_00-INDEX.TXT", "00-INDEX.TXT", 24},
+      {"walnutcreek-cpm-cd_simtel-SIMCPM.IDX", "SIMCPM.IDX", 4221},
+      // 2,536 entries, but the catalogue tells names apart without letter case, as it always has:
+      // mopsman.zip and MOPSMAN.ZIP of one directory are one file.
+      {"forth.org-taygeta_ls-lR", "ls-lR", 2535},
+      {"slackware-1.2.0-ftp.cdrom.com-1994_ls-lR", "ls-lR", 512},
+      {"slackware-1.2.0-ftp.cdrom.com-1994_FILE_LIST", "FILE_LIST", 583},
+      {"forth.org-taygeta_Scientific_00Index", "00Index", 54},
+      {"ca-clipper-patches_00index.txt", "00index.txt", 29},
+      {"README.md", "README.md", 0},
+  };
+  int site = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string host = "ftp.real" + std::to_string(++site) + ".example";
+    const fs::path folder = dir.path() / "mirror" / host / "pub";
+    fs::create_directories(folder);
+    fs::copy_file(*listings / c.file, folder / c.savedAs);
+    const Exit exit = run({(folder / c.savedAs).string()});
+    EXPECT_EQ(exit.code, 0);
+    // A file that is no listing goes to the editor, which this machine may not have.
+    if (c.files > 0) {
+      EXPECT_TRUE(exit.messages.empty()) << exit.messages.front();
+    }
+    EXPECT_EQ(rows("SELECT count(*) FROM file JOIN site USING (site) WHERE ipname = '" + host + "'"),
+              std::vector<std::string>{std::to_string(c.files)});
+  }
+  EXPECT_EQ(rows("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+}
+
+// A listing that does not say where it goes is answered in the import dialog (here by the
+// script of an unattended run); a folder of listings is one import.
+TEST_F(ProgramTest, AListingIsPlacedByTheDialogAndAFolderIsOneImport) {
+  test::writeFile(dir.file("util.txt"), "4acalc.zip      921213  Calculator Utility\n5in1.zip        910513  Collection\n");
+  test::Launch cancelled = launch({dir.file("util.txt")});
+  cancelled.env.push_back("FOLIOT_LISTING_ANSWERS=cancel");
+  EXPECT_EQ(runAs(cancelled).code, 0);
+  EXPECT_EQ(rows("SELECT count(*) FROM file"), std::vector<std::string>{"0"});
+
+  test::Launch placed = launch({dir.file("util.txt")});
+  placed.env.push_back("FOLIOT_LISTING_ANSWERS=import ftp.cica.example /pub/win3/util");
+  const Exit exit = runAs(placed);
+  EXPECT_EQ(exit.code, 0);
+  EXPECT_TRUE(exit.messages.empty());
+  EXPECT_EQ(rows("SELECT s.ipname, d.name, f.name, f.date FROM file f JOIN site s USING (site) "
+                 "JOIN directory d ON d.directory = f.directory ORDER BY f.name"),
+            (std::vector<std::string>{"ftp.cica.example|util|4acalc.zip|1992-12-13",
+                                      "ftp.cica.example|util|5in1.zip|1991-05-13"}));
+
+  const fs::path cd = dir.path() / "cd" / "ftp.walnut.example";
+  fs::create_directories(cd / "win3" / "util");
+  fs::create_directories(cd / "win3" / "empty");
+  test::writeFile((cd / "win3" / "util" / "00_INDEX.TXT").string(), "4acalc.zip      921213  Calculator Utility\n");
+  test::writeFile((cd / "readme.txt").string(), "hello\n");
+  EXPECT_EQ(run({(dir.path() / "cd").string()}).code, 0);
+  EXPECT_EQ(rows("SELECT d.name, f.name, ifnull(f.size, '-') FROM file f JOIN site s USING (site) "
+                 "JOIN directory d ON d.directory = f.directory WHERE s.ipname = 'ftp.walnut.example' ORDER BY f.name"),
+            (std::vector<std::string>{"util|4acalc.zip|-", "|readme.txt|6"}));
+  EXPECT_EQ(rows("SELECT count(*) FROM directory WHERE name = 'empty'"), std::vector<std::string>{"1"});
+}
+
 }  // namespace
 }  // namespace foliot
