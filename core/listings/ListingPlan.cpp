@@ -34,15 +34,14 @@ std::optional<ListingPlan> planListingFile(const std::string& path) {
   ListingPlan plan;
   plan.scan = std::move(*scan);
   plan.place.lastUpdated = modificationStamp(path);
-  // A listing of several directories keeps them, below the folder it lies in.
-  const bool manyDirectories = plan.scan.namesDirectories && plan.scan.directories > 1;
   std::error_code error;
   const std::filesystem::path folder = std::filesystem::absolute(path, error).parent_path();
   if (const auto mirror = mirrorPlace(folder.string())) {
     plan.site = mirror->host;
     plan.siteKnown = plan.topKnown = true;
     plan.place.top = mirror->path;
-    plan.place.singleFolder = !manyDirectories;
+    // A listing of several directories keeps them, below the folder it lies in.
+    plan.place.singleFolder = plan.scan.describesOneFolder();
     return plan;
   }
   plan.siteKnown = plan.scan.title.has_value();

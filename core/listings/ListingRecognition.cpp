@@ -13,7 +13,6 @@ namespace {
 
 // Enough lines to tell the formats apart, few enough to cost nothing beside an import.
 constexpr std::int64_t kSampleLines = 2000;
-constexpr std::size_t kPreviewRows = 8;
 constexpr std::int64_t kStarHeaderLines = 5;
 
 class NoSink : public ListingSink {

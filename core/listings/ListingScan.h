@@ -5,12 +5,16 @@
 #include "core/import/FileLine.h"
 #include "core/listings/ListingFormat.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace foliot {
+
+// The first rows a listing's question shows.
+inline constexpr std::size_t kPreviewRows = 8;
 
 struct PreviewRow {
   std::string directory;  // as the listing names it ("" for the listing's own folder)
@@ -28,6 +32,9 @@ struct ListingScan {
   std::optional<std::string> referenceDate;  // for dates without a year
   std::vector<PreviewRow> preview;
   std::int64_t skippedLines() const { return nonBlankLines - fittingLines; }
+  // A listing of one folder (or of none by name): all its files lie in the folder it describes,
+  // whatever path it writes (a CD's "path:" is not the server's).
+  bool describesOneFolder() const { return !(namesDirectories && directories > 1); }
 };
 
 }  // namespace foliot

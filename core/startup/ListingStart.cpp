@@ -136,18 +136,16 @@ ImportRun importFolder(Workspace& workspace, const std::string& folder, StartupP
     question.skippedLines = tree.skippedLines;
     for (const WalkedFolder& walked : tree.folders) {
       for (const FileLine& file : walked.files) {
-        if (question.preview.size() < 8) question.preview.push_back({walked.path, file});
+        if (question.preview.size() < kPreviewRows) question.preview.push_back({walked.path, file});
       }
       for (const PreviewRow& row : walked.scan.preview) {
-        if (question.preview.size() < 8) question.preview.push_back({walked.path, row.file});
+        if (question.preview.size() < kPreviewRows) question.preview.push_back({walked.path, row.file});
       }
     }
     ListingChoice choice = ListingChoice::Cancel;
     const auto answered = askWhere(workspace, ports, question, choice);
-    if (!answered) {
-      workspace.startup.showMainFlag = readStartupSettings(workspace.catalogue->db()).showMain;
-      return ImportRun::RolledBack;
-    }
+    // A folder has no editor to go to: its Open in Editor is a Cancel.
+    if (!answered) return notImported(workspace, folder, ports, ListingChoice::Cancel);
     where = *answered;
   }
   // The dialog may have moved the top: every folder moves with it.
@@ -164,7 +162,7 @@ ImportRun importFolder(Workspace& workspace, const std::string& folder, StartupP
       if (walked.listing) {
         ListingPlace place;
         place.top = path;
-        place.singleFolder = !(walked.scan.namesDirectories && walked.scan.directories > 1);
+        place.singleFolder = walked.scan.describesOneFolder();
         place.lastUpdated = walked.stamp;
         const ListingRead read = readListingInto(*walked.listing, walked.scan, place, reconciler, ports.window, flags);
         if (read.result.outcome != ImportOutcome::Completed) return read.result;
