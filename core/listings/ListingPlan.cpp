@@ -28,8 +28,8 @@ std::string modificationStamp(const std::string& path) {
 }
 std::string modificationDay(const std::string& path) { return formatTime(path, "%Y-%m-%d"); }
 
-std::optional<ListingPlan> planListingFile(const std::string& path) {
-  auto scan = recogniseListing(path, modificationDay(path));
+std::optional<ListingPlan> planListingFile(const std::string& path, const ScanProgress& progress) {
+  auto scan = recogniseListing(path, modificationDay(path), progress);
   if (!scan) return std::nullopt;
   ListingPlan plan;
   plan.scan = std::move(*scan);

@@ -3,6 +3,7 @@
 // the listing itself, or, when neither says, from the user.
 
 #include "core/listings/ListingImport.h"
+#include "core/listings/ListingRecognition.h"
 #include "core/listings/ListingScan.h"
 
 #include <optional>
@@ -19,7 +20,7 @@ struct ListingPlan {
 };
 
 // The plan of a file some reader takes; none for any other file.
-std::optional<ListingPlan> planListingFile(const std::string& path);
+std::optional<ListingPlan> planListingFile(const std::string& path, const ScanProgress& progress = {});
 
 // "Last Updated" of a listing without one: its file's name and modification time, to the second.
 std::string modificationStamp(const std::string& path);

@@ -31,10 +31,16 @@ class ScanSink : public ListingSink {
   }
   void directory(const std::string& path) override {
     current_ = path;
+    placed_ = true;
     named(path);
   }
   void subdirectory(const std::string& path) override { named(path); }
   void file(const FileLine& file) override {
+    // Files before any directory lie in the listing's own folder, which is a directory too.
+    if (!placed_) {
+      placed_ = true;
+      paths_.insert(current_);
+    }
     ++scan_.files;
     if (scan_.preview.size() < kPreviewRows) scan_.preview.push_back({current_, file});
   }
@@ -47,6 +53,7 @@ class ScanSink : public ListingSink {
   }
   ListingScan& scan_;
   std::string current_;
+  bool placed_ = false;  // the directory of the files handed on is counted
   std::unordered_set<std::string> paths_;
 };
 
@@ -99,7 +106,8 @@ bool startsLikeStarIndex(const std::string& path) {
   return false;
 }
 
-std::optional<ListingScan> scanListing(const std::string& path, ListingFormat format, const std::string& fallbackDate) {
+std::optional<ListingScan> scanListing(const std::string& path, ListingFormat format, const std::string& fallbackDate,
+                                       const ScanProgress& progress) {
   ListingLines lines;
   if (!lines.open(path)) return std::nullopt;
   ListingScan scan;
@@ -116,6 +124,7 @@ std::optional<ListingScan> scanListing(const std::string& path, ListingFormat fo
       ++scan.nonBlankLines;
       scan.fittingLines += fit;
     }
+    if (progress.betweenLines) progress.betweenLines();
   }
   if (lines.failed()) return std::nullopt;
   reader->finish();
@@ -130,10 +139,12 @@ std::optional<ListingScan> scanListing(const std::string& path, ListingFormat fo
   return scan;
 }
 
-std::optional<ListingScan> recogniseListing(const std::string& path, const std::string& fallbackDate) {
+std::optional<ListingScan> recogniseListing(const std::string& path, const std::string& fallbackDate,
+                                            const ScanProgress& progress) {
   const auto format = likeliestFormat(path);
   if (!format) return std::nullopt;
-  auto scan = scanListing(path, *format, fallbackDate);
+  if (progress.recognised) progress.recognised();
+  auto scan = scanListing(path, *format, fallbackDate, progress);
   if (!scan || scan->fittingLines * 2 <= scan->nonBlankLines) return std::nullopt;
   return scan;
 }

@@ -5,6 +5,7 @@
 
 #include "core/listings/ListingScan.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,12 +15,20 @@ namespace foliot {
 // decides what the file is.
 bool startsLikeStarIndex(const std::string& path);
 
+// What a long scan tells its user: once the format is known (the file is read to its end only
+// then), and between lines.
+struct ScanProgress {
+  std::function<void()> recognised;
+  std::function<void()> betweenLines;
+};
+
 // The scan of a file some reader takes; none for a file no reader takes, or no text file.
 // fallbackDate stands for dates without a year when the listing has no dated entry (ISO).
-std::optional<ListingScan> recogniseListing(const std::string& path, const std::string& fallbackDate);
+std::optional<ListingScan> recogniseListing(const std::string& path, const std::string& fallbackDate,
+                                            const ScanProgress& progress = {});
 
-// Reads the file with the given format's reader; the same scan as above, for the folder import
-// and for tests.
-std::optional<ListingScan> scanListing(const std::string& path, ListingFormat format, const std::string& fallbackDate);
+// Reads the file with the given format's reader: the scan above once the format is known.
+std::optional<ListingScan> scanListing(const std::string& path, ListingFormat format, const std::string& fallbackDate,
+                                       const ScanProgress& progress = {});
 
 }  // namespace foliot

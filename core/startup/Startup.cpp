@@ -119,7 +119,13 @@ ImportRun runImportTransaction(Workspace& workspace, const std::string& file, St
 ImportRun importIndex(Workspace& workspace, const std::string& file, StartupPorts& ports) {
   if (isFolder(file)) return importFolder(workspace, file, ports);
   if (!startsLikeStarIndex(file)) {
-    if (auto plan = planListingFile(file)) return importListingFile(workspace, file, *plan, ports);
+    // A long listing is read to its end before its question: the progress window says so.
+    const ScanProgress progress{[&] {
+                                  ports.window.setStatus(std::string(texts::kReadingListing));
+                                  ports.window.showWindow();
+                                },
+                                [&] { ports.window.yieldToWindowSystem(); }};
+    if (auto plan = planListingFile(file, progress)) return importListingFile(workspace, file, *plan, ports);
   }
   return runImportTransaction(workspace, file, ports, [&](Reconciler& reconciler) {
     return importIndexFile(file, reconciler, ports.window, ports.messages, workspace.startup.flags);

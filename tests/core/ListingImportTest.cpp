@@ -131,6 +131,21 @@ TEST_F(ListingImportTest, AnLsLRGivesItsTreeSizesAndLinksAndKeepsOtherListingsDe
             rows("SELECT directory FROM directory WHERE name = 'Forth'")[0]);
 }
 
+// An ls-lR of one directory without a block header still makes the directories it shows, and
+// counts its own directory among them.
+TEST_F(ListingImportTest, AListingOfOneFolderWithoutAHeaderMakesItsSubdirectories) {
+  const std::string listing = write("downloads/ls-l.txt",
+                                    "-rw-r--r--    1 ftp      net   10 Jun  8  2012 top.txt\n"
+                                    "drwxr-xr-x    2 ftp      net  512 Jun  8  2012 sub\n");
+  question = ScriptedListingQuestion({{ListingChoice::Import, "ftp.example.org", "/pub"}});
+  ASSERT_EQ(import(listing), ImportRun::Committed);
+  ASSERT_EQ(question.asked().size(), 1u);
+  EXPECT_EQ(question.asked()[0].directories, 2);
+  EXPECT_EQ(rows("SELECT d.name FROM directory d JOIN directory up ON up.directory = d.above WHERE up.name = 'pub'"),
+            std::vector<std::string>{"sub"});
+  EXPECT_EQ(files(), std::vector<std::string>{"ftp.example.org/pub/top.txt|2012-06-08|10||0|-1"});
+}
+
 // A date without a year takes its year from the listing's newest dated entry; the dialog's
 // first rows show it as it will be stored.
 TEST_F(ListingImportTest, TheDialogShowsDatesWithoutAYearAsTheyWillBeStored) {
