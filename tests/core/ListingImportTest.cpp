@@ -111,6 +111,83 @@ TEST_F(ListingImportTest, ANewerListingIsReconciledAndTheSameOneAsksFirst) {
   EXPECT_EQ(files(), before);
 }
 
+// A newer listing in any format is reconciled as a newer star index is: what vanished is
+// marked deleted, what came is new, what stayed keeps the user's own text.
+TEST_F(ListingImportTest, ANewerListingOfEveryFormatIsReconciled) {
+  struct Case {
+    const char* format;
+    const char* name;  // saved as
+    // The listing of the files given, in the format.
+    std::string (*listing)(const std::vector<std::string>& files);
+  };
+  const Case cases[] = {
+      {"headerless", "00_INDEX.TXT",
+       [](const std::vector<std::string>& files) {
+         std::string text;
+         for (const auto& f : files) text += f + std::string(16 - f.size(), ' ') + "940101  about " + f + "\n";
+         return text;
+       }},
+      {"cd", "00-INDEX.TXT",
+       [](const std::vector<std::string>& files) {
+         std::string text = "A disc\npath: \\pub\n----------\nName             Size    Date    Description\n----------\n";
+         for (const auto& f : files) text += f + std::string(14 - f.size(), ' ') + "1234  01-02-94  about " + f + "\n";
+         return text;
+       }},
+      {"bbs", "FILES.BBS",
+       [](const std::vector<std::string>& files) {
+         std::string text = " ----------\n A disc\n path: \\pub\n ----------\n";
+         for (const auto& f : files) text += f + "   about " + f + "\n";
+         return text;
+       }},
+      {"descript", "DESCRIPT.ION",
+       [](const std::vector<std::string>& files) {
+         std::string text;
+         for (const auto& f : files) text += f + " about " + f + "\n";
+         return text;
+       }},
+      {"lslr", "ls-lR",
+       [](const std::vector<std::string>& files) {
+         std::string text = "total 1\n";
+         for (const auto& f : files) text += "-rw-r--r--    1 ftp      net   10 Jan  2  1994 " + f + "\n";
+         return text;
+       }},
+      {"simtel", "INDEX.IDX",
+       [](const std::vector<std::string>& files) {
+         std::string text;
+         for (const auto& f : files) text += "\"PD1:\",\"<PUB>\",\"" + f + "\",1,10,8,940102,\"about " + f + "\"\n";
+         return text;
+       }},
+      {"names", "00Index",
+       [](const std::vector<std::string>& files) {
+         std::string text;
+         for (const auto& f : files) text += f + " - about " + f + "\n";
+         return text;
+       }},
+      {"html", "index.html",
+       [](const std::vector<std::string>& files) {
+         std::string text = "<html><head><title>Index of /pub</title></head><body><pre>\n";
+         for (const auto& f : files) text += "<a href=\"" + f + "\">" + f + "</a>  02-Jan-1994 10:00  10\n";
+         return text + "</pre></body></html>\n";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    const std::string host = std::string("ftp.") + c.format + ".example";
+    const std::string listing = write(host + "/pub/" + c.name, c.listing({"KEPT.ZIP", "GONE.ZIP"}));
+    ASSERT_EQ(import(listing), ImportRun::Committed);
+    const std::string ofSite = " AND site = (SELECT site FROM site WHERE ipname = '" + host + "')";
+    workspace.catalogue->db().exec("UPDATE file SET userdsc = 'mine', notes = 'kept' WHERE name = 'KEPT.ZIP'" + ofSite);
+    write(host + "/pub/" + c.name, c.listing({"KEPT.ZIP", "CAME.ZIP"}));
+    fs::last_write_time(listing, fs::last_write_time(listing) + std::chrono::hours(24));
+    ASSERT_EQ(import(listing), ImportRun::Committed);
+    EXPECT_TRUE(messages.shown().empty()) << "a newer listing asks nothing";
+    EXPECT_EQ(rows("SELECT name, deleted, new FROM file WHERE 1" + ofSite + " ORDER BY name"),
+              (std::vector<std::string>{"CAME.ZIP|0|-1", "GONE.ZIP|-1|-1", "KEPT.ZIP|0|0"}));
+    EXPECT_EQ(rows("SELECT userdsc, notes FROM file WHERE name = 'KEPT.ZIP'" + ofSite),
+              std::vector<std::string>{"mine|kept"});
+  }
+}
+
 // An ls-lR names its blocks: directories, d entries that exist even when empty, links as files.
 // A field the listing does not carry (ls-lR: descriptions) leaves what another listing stored.
 TEST_F(ListingImportTest, AnLsLRGivesItsTreeSizesAndLinksAndKeepsOtherListingsDescriptions) {
