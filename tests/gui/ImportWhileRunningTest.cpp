@@ -3,11 +3,15 @@
 #include "gui/FrmDir.h"
 #include "gui/FrmFiles.h"
 #include "gui/FrmSite.h"
+#include "gui/ListingImportDialog.h"
 #include "gui/MainSession.h"
 #include "tests/gui/MainWindowFixture.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
 
@@ -60,6 +64,42 @@ class ImportWhileRunningTest : public QObject {
     QCOMPARE(QString::fromStdString(f.launcher.starts[0].file), QString::fromStdString(foliot::test::fixture("not-an-index.txt")));
     QVERIFY(session.mainWindow()->isVisible());
     QCOMPARE(f.ws().navigation.currentDirectory, where.currentDirectory);
+  }
+
+  // A listing without a star header is placed by the import dialog; a dropped folder of a
+  // mirror is one import, placed by its host's folder without a question.
+  void droppedListingAndFolderGoThroughTheDialogOrTheirFolders() {
+    foliot::test::MainWindowFixture f({"example-index.txt"});
+    foliot::gui::MainSession session(f.ws(), f.messages, f.launcher);
+    foliot::gui::QtListingQuestion question;
+    session.setListingQuestion(&question);
+    QVERIFY(session.open());
+    session.mainWindow()->activateFirstTime();
+    QTemporaryDir dir;
+    const auto write = [&](const QString& relative, const QByteArray& text) {
+      const QString path = dir.filePath(relative);
+      QDir().mkpath(QFileInfo(path).path());
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(text);
+    };
+    write("util.txt", "4acalc.zip      921213  Calculator Utility\n5in1.zip        910513  Collection\n");
+    foliot::gui::ListingImportDialog::setNextAnswer(
+        foliot::ListingAnswer{foliot::ListingChoice::Import, "ftp.cica.example", "/pub/win3/tools"});
+    QSignalSpy imported(&session, &foliot::gui::MainSession::imported);
+    drop(session.mainWindow(), dir.filePath("util.txt"));
+    QTRY_COMPARE(imported.count(), 1);
+    QCOMPARE(f.ws().data.filesList.rowCount(), std::int64_t{2});
+    QCOMPARE(f.ws().data.filesList.currentValue("name"), std::optional<std::string>("4acalc.zip"));
+    QVERIFY(!foliot::gui::ListingImportDialog::takeNextAnswer().has_value());
+
+    write("mirror/ftp.walnut.example/win3/util/00_INDEX.TXT", "zzz.zip         930101  From the mirror\n");
+    drop(session.mainWindow()->filesWindow(), dir.filePath("mirror"));
+    QTRY_COMPARE(imported.count(), 2);
+    QCOMPARE(f.ws().data.site.currentValue("ipname"), std::optional<std::string>("ftp.walnut.example"));
+    QCOMPARE(foliot::test::queryInt(f.ws().catalogue->db(), "SELECT count(*) FROM file WHERE name = 'zzz.zip'"),
+             std::int64_t{1});
+    QVERIFY(session.mainWindow()->isEnabled());
   }
 
   void keyboardShortcuts() {
