@@ -5,6 +5,7 @@
 #include "gui/Twips.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -51,8 +52,23 @@ DataGrid::DataGrid(const QString& name, DataSource& source, QWidget* parent)
     if (index.isValid()) source_.setCurrentRow(index.row());
     emit rowDoubleClicked();
   });
+  view_->installEventFilter(this);
   onCurrent_ = source_.currentChanged.connect([this] { showCurrentRow(); });
   onReset_ = source_.reset.connect([this] { showCurrentRow(); });
+}
+
+bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
+  // Enter on a row opens it as a double-click does, so that the keyboard alone gets around.
+  if (watched == view_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const QModelIndex current = view_->currentIndex();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && current.isValid()) {
+      source_.setCurrentRow(current.row());
+      emit rowDoubleClicked();
+      return true;
+    }
+  }
+  return QFrame::eventFilter(watched, event);
 }
 
 NavBar* DataGrid::addNavBar(const QString& name) {

@@ -27,7 +27,11 @@ class DataGrid : public QFrame {
   DataSourceModel* model() const { return model_; }
 
  signals:
+  // A double-click on a row, or Enter on the current row.
   void rowDoubleClicked();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void showCurrentRow();

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -15,10 +16,7 @@ FieldBinding::FieldBinding(QWidget* field, DataSource& source, std::string colum
     : QObject(field), field_(field), source_(source), column_(std::move(column)), kind_(kind) {
   field_->installEventFilter(this);
   if (kind_ == Kind::DisplayOnly && focusTarget) new FocusForwarder(field_, focusTarget);
-  if (kind_ != Kind::Editable) {
-    if (auto* line = qobject_cast<QLineEdit*>(field_)) line->setReadOnly(true);
-    if (auto* text = qobject_cast<QPlainTextEdit*>(field_)) text->setReadOnly(true);
-  }
+  if (kind_ != Kind::Editable) setReadOnly(true);
   if (kind_ == Kind::Shown) field_->setFocusPolicy(Qt::NoFocus);
   onCurrent_ = source_.currentChanged.connect([this] { load(); });
   onReset_ = source_.reset.connect([this] { load(); });
@@ -58,12 +56,19 @@ void FieldBinding::setText(const QString& value) {
   if (auto* plain = qobject_cast<QPlainTextEdit*>(field_)) plain->setPlainText(value);
 }
 
+void FieldBinding::setReadOnly(bool readOnly) {
+  if (auto* line = qobject_cast<QLineEdit*>(field_)) line->setReadOnly(readOnly);
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(field_)) plain->setReadOnly(readOnly);
+}
+
 void FieldBinding::load() {
   const Field value = source_.currentValue(column_);
   if (box_) {
     box_->setChecked(value && *value != "0" && !value->empty());
     return;
   }
+  // With no record shown, what the user typed would go nowhere: the field takes no typing.
+  if (kind_ == Kind::Editable) setReadOnly(!source_.currentKey());
   // Dates show as the index wrote them; a display-only field is never saved.
   const bool date = column_ == "date";
   loaded_ = value ? QString::fromStdString(date ? displayDate(*value) : *value) : QString();
@@ -83,15 +88,34 @@ bool FieldBinding::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-FocusForwarder::FocusForwarder(QWidget* field, QWidget* target) : QObject(field), target_(target) {
+FocusForwarder::FocusForwarder(QWidget* field, QWidget* target) : QObject(field), field_(field), target_(target) {
   field->installEventFilter(this);
+  // A text box takes its clicks in its viewport.
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(field)) area->viewport()->installEventFilter(this);
+}
+
+static bool hasSelection(const QWidget* field) {
+  if (auto* line = qobject_cast<const QLineEdit*>(field)) return line->hasSelectedText();
+  if (auto* plain = qobject_cast<const QPlainTextEdit*>(field)) return plain->textCursor().hasSelection();
+  return false;
+}
+
+void FocusForwarder::forward() {
+  QTimer::singleShot(0, target_, [target = target_] {
+    if (target) target->setFocus(Qt::OtherFocusReason);
+  });
 }
 
 bool FocusForwarder::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusIn && target_) {
-    QTimer::singleShot(0, target_, [target = target_] {
-      if (target) target->setFocus(Qt::OtherFocusReason);
-    });
+  if (!target_) return QObject::eventFilter(watched, event);
+  if (event->type() == QEvent::FocusIn) {
+    // A click may start a selection to copy, so it decides on its release; the focus coming
+    // back from a menu or another window stays.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    const bool returns = reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
+    if (reason != Qt::MouseFocusReason && !returns) forward();
+  } else if (event->type() == QEvent::MouseButtonRelease && field_->hasFocus() && !hasSelection(field_)) {
+    forward();
   }
   return QObject::eventFilter(watched, event);
 }

@@ -35,6 +35,7 @@ class FieldBinding : public QObject {
   void save();
   QString text() const;
   void setText(const QString& text);
+  void setReadOnly(bool readOnly);
 
   QWidget* field_;
   QCheckBox* box_ = nullptr;
@@ -45,7 +46,8 @@ class FieldBinding : public QObject {
   Subscription onCurrent_, onReset_, onRows_;
 };
 
-// A field the user reads but does not type into: the focus goes on to another field.
+// A field the user reads but does not type into: the focus goes on to another field, unless
+// the user selects some of its text with the mouse, to copy it.
 class FocusForwarder : public QObject {
   Q_OBJECT
  public:
@@ -55,6 +57,9 @@ class FocusForwarder : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void forward();
+
+  QWidget* field_;
   QPointer<QWidget> target_;
 };
 

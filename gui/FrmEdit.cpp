@@ -3,12 +3,13 @@
 #include "core/Workspace.h"
 #include "core/settings/EditorSetting.h"
 #include "gui/Twips.h"
-#include "gui/TwipsWindow.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace foliot::gui {
 
@@ -26,28 +27,33 @@ FrmEdit::FrmEdit(Workspace& ws, QWidget* mainWindow) : QDialog(mainWindow), ws_(
   label->setObjectName("Label1");
   label->setWordWrap(true);
   label->setGeometry(twipsRect(120, 60, 4455, 555, this));
+  // A font whose lines are taller than the design's pushes the field and the buttons down.
+  const int grown = std::max(0, label->heightForWidth(label->width()) - label->height());
+  label->resize(label->width(), label->height() + grown);
+  const QPoint below(0, grown);
   auto* panel = new QFrame(this);
   panel->setObjectName("Panel3D1");
   panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  panel->setGeometry(twipsRect(120, 660, 4515, 435, this));
+  panel->setGeometry(twipsRect(120, 660, 4515, 435, this).translated(below));
   txtEditor_ = new QLineEdit(panel);
   txtEditor_->setObjectName("txtEditor");
   txtEditor_->setGeometry(twipsRect(75, 75, 4365, 285, this));
   auto* ok = new QPushButton("OK", this);
   ok->setObjectName("Command3D2");
-  ok->setGeometry(twipsRect(3780, 1140, 795, 375, this));
+  ok->setGeometry(twipsRect(3780, 1140, 795, 375, this).translated(below));
   ok->setDefault(true);
   auto* cancel = new QPushButton("Cancel", this);
   cancel->setObjectName("Command3D1");
-  cancel->setGeometry(twipsRect(2940, 1140, 795, 375, this));
+  cancel->setGeometry(twipsRect(2940, 1140, 795, 375, this).translated(below));
   setTabOrder(txtEditor_, ok);
   setTabOrder(ok, cancel);
   connect(ok, &QPushButton::clicked, this, &FrmEdit::store);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
   txtEditor_->setText(QString::fromStdString(readEditorSetting(ws_.catalogue->db())));
-  const QSize frame = frameExtent(mainWindow);
-  resize(toPixels(4695, this) - frame.width(), toPixels(1605, this) - frame.height());
+  // The design size is the room the controls need: the window system's title bar and borders
+  // go around it, or the buttons would be cut off under a tall title bar.
+  resize(toPixels(4695, this), toPixels(1605, this) + grown);
   move(mainWindow->frameGeometry().topLeft() + QPoint(toPixels(2000, this), toPixels(2000, this)));
 }
 

@@ -46,6 +46,8 @@ IndexPage::IndexPage(Workspace& ws, QWidget* page, QWidget* window) : QObject(pa
   txtIndexWord_->hide();
   txtIndexWord_->installEventFilter(this);
   connect(txtIndexWord_, &QLineEdit::textChanged, this, [this] { wordChanged_ = true; });
+  // Enter saves the word as leaving the field does; the caret stays for the next change.
+  connect(txtIndexWord_, &QLineEdit::returnPressed, this, &IndexPage::saveWord);
 
   struct Button { const char* name; const char* caption; int left; int width; std::function<void()> action; };
   const Button buttons[] = {
@@ -90,15 +92,20 @@ bool IndexPage::eventFilter(QObject* watched, QEvent* event) {
   if (watched == txtIndexWord_) {
     if (event->type() == QEvent::FocusIn) {
       wordChanged_ = false;
-    } else if (event->type() == QEvent::FocusOut && wordChanged_) {
-      wordChanged_ = false;
-      if (ws_.data.index.currentKey()) {
-        ws_.data.index.setField("word", txtIndexWord_->text().toStdString());
-        saveKeywordWord(ws_);
-      }
+    } else if (event->type() == QEvent::FocusOut) {
+      saveWord();
     }
   }
   return QObject::eventFilter(watched, event);
+}
+
+void IndexPage::saveWord() {
+  if (!wordChanged_) return;
+  wordChanged_ = false;
+  if (ws_.data.index.currentKey()) {
+    ws_.data.index.setField("word", txtIndexWord_->text().toStdString());
+    saveKeywordWord(ws_);
+  }
 }
 
 template <typename F>

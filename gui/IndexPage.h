@@ -40,6 +40,8 @@ class IndexPage : public QObject, public WorkProgress {
   template <typename F>
   void busy(F&& f);
   void showTexts();
+  // Stores the typed word when it changed since the field was entered or last saved.
+  void saveWord();
 
   Workspace& ws_;
   QWidget* window_;

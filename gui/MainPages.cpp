@@ -88,11 +88,12 @@ static FieldType* addField(MainPages& pages, QWidget* page, const char* name, co
 
 }  // namespace foliot::gui
 
-// QPlainTextEdit has no setFrame(); a small adapter gives it one.
+// QPlainTextEdit has no setFrame(); a small adapter gives it one. Tab moves on to the next
+// field, as in every other field, instead of typing a tab into the text.
 namespace {
 class PlainField : public QPlainTextEdit {
  public:
-  using QPlainTextEdit::QPlainTextEdit;
+  explicit PlainField(QWidget* parent) : QPlainTextEdit(parent) { setTabChangesFocus(true); }
   void setFrame(bool frame) { setFrameStyle(frame ? QFrame::StyledPanel : QFrame::NoFrame); }
 };
 }  // namespace

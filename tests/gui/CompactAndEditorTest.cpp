@@ -9,6 +9,7 @@
 #include "tests/gui/MainWindowFixture.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -59,6 +60,36 @@ class CompactAndEditorTest : public QObject {
     QCOMPARE(storedEditor(f.ws()), std::string());
     QCOMPARE(f.ws().startup.editorCommand, std::string());
     QVERIFY(f.main->filesWindow()->isVisible());
+  }
+
+  void dialogHoldsItsFieldAndButtons_data() {
+    QTest::addColumn<double>("fontScale");
+    QTest::newRow("default font") << 1.0;
+    QTest::newRow("larger font") << 1.6;
+  }
+  void dialogHoldsItsFieldAndButtons() {
+    QFETCH(double, fontScale);
+    foliot::test::MainWindowFixture f;
+    QVERIFY(f.openMainWindow());
+    const QFont defaultFont = QApplication::font();
+    QFont font = defaultFont;
+    font.setPointSizeF(font.pointSizeF() * fontScale);
+    QApplication::setFont(font);
+    foliot::gui::FrmEdit dialog(f.ws(), f.main.get());
+    QApplication::setFont(defaultFont);
+    dialog.show();
+    // The title bar goes around the design size, not into it.
+    QVERIFY(dialog.height() >= toPixels(1605, &dialog));
+    QVERIFY(dialog.width() >= toPixels(4695, &dialog));
+    const auto* label = dialog.findChild<QLabel*>("Label1");
+    QVERIFY(label->heightForWidth(label->width()) <= label->height());
+    const QWidget* panel = dialog.findChild<QWidget*>("Panel3D1");
+    QVERIFY(panel->geometry().top() >= label->geometry().bottom());
+    for (const char* name : {"Panel3D1", "Command3D1", "Command3D2"}) {
+      const QWidget* control = dialog.findChild<QWidget*>(name);
+      QVERIFY2(dialog.rect().contains(control->geometry()), name);
+    }
+    QVERIFY(dialog.findChild<QWidget*>("Command3D2")->geometry().top() >= panel->geometry().bottom());
   }
 
   void menuOpensTheDialogModally() {
