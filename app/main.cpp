@@ -5,6 +5,8 @@
 #include "core/ports/ScriptedMessages.h"
 #include "core/startup/ProgramLocation.h"
 #include "core/startup/Startup.h"
+#include "core/startup/StartupFailure.h"
+#include "core/startup/StartupTexts.h"
 #include "gui/FrmDir.h"
 #include "gui/FrmFiles.h"
 #include "gui/FrmMain.h"
@@ -67,28 +69,19 @@ void logWindows(const foliot::gui::FrmMain& main) {
   file.rename(path);
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
-  // Past a file-size limit a write must fail (EFBIG, an I/O error to SQLite), not end the program.
-  std::signal(SIGXFSZ, SIG_IGN);
-  // The command line is one text, taken before Qt looks at the arguments.
-  const std::string commandLine = foliot::joinCommandLine(argc, argv);
-  int qtArgc = 1;
-  FoliotApplication app(qtArgc, argv);
-  QApplication::setApplicationName("FOLIOT");
-
-  foliot::Workspace workspace;
+// Everything after the application object; a failure that nothing else handled leaves it by an
+// exception, which main() tells.
+int run(FoliotApplication& app, foliot::Workspace& workspace, foliot::Messages& messages,
+        const std::string& commandLine) {
   foliot::gui::FrmWorking working(workspace.startup);
-  auto messages = makeMessages();
   app.onFailure([&](const std::string& reason) {
-    messages->show({"The catalogue could not be read or written; what you just did may not be saved." +
-                        std::string(foliot::texts::kLineBreak) + reason,
-                    {}, foliot::MessageStyle::Exclamation});
+    messages.show({"The catalogue could not be read or written; what you just did may not be saved." +
+                       std::string(foliot::texts::kLineBreak) + reason,
+                   {}, foliot::MessageStyle::Exclamation});
   });
   foliot::gui::QtEditorLauncher editor;
   auto listings = makeListingQuestion();
-  foliot::StartupPorts ports{*messages, working, editor, listings.get()};
+  foliot::StartupPorts ports{messages, working, editor, listings.get()};
 
   const foliot::StartupNext next = runStartup(workspace, foliot::currentExecutablePath(), commandLine, ports);
   if (next == foliot::StartupNext::EndProgram) {
@@ -98,7 +91,7 @@ int main(int argc, char* argv[]) {
   // The main window runs the program from here; its user's close ends the run. A compaction
   // closes and reopens it, so no window stays open meanwhile and the program must not end then.
   QApplication::setQuitOnLastWindowClosed(false);
-  foliot::gui::MainSession session(workspace, *messages, editor);
+  foliot::gui::MainSession session(workspace, messages, editor);
   session.setListingQuestion(listings.get());
   const auto watchWindows = [&] {
     QObject::connect(session.mainWindow(), &foliot::gui::FrmMain::firstActivated, session.mainWindow(),
@@ -111,7 +104,33 @@ int main(int argc, char* argv[]) {
   });
   const bool opened = session.open();
   working.unload();
-  if (!opened) return EXIT_SUCCESS;
+  if (!opened) return session.failed() ? EXIT_FAILURE : EXIT_SUCCESS;
   watchWindows();
-  return QApplication::exec();
+  const int code = QApplication::exec();
+  // The main window that did not open again after a compaction has said why.
+  return session.failed() ? EXIT_FAILURE : code;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  // Past a file-size limit a write must fail (EFBIG, an I/O error to SQLite), not end the program.
+  std::signal(SIGXFSZ, SIG_IGN);
+  // The command line is one text, taken before Qt looks at the arguments.
+  const std::string commandLine = foliot::joinCommandLine(argc, argv);
+  int qtArgc = 1;
+  FoliotApplication app(qtArgc, argv);
+  QApplication::setApplicationName("FOLIOT");
+
+  foliot::Workspace workspace;
+  auto messages = makeMessages();
+  // The last resort: no failure ends the program without a word, nor by abort().
+  try {
+    return run(app, workspace, *messages, commandLine);
+  } catch (const std::exception& e) {
+    messages->show({foliot::failureMessage(e, workspace.startup.cataloguePath), {}, foliot::MessageStyle::Exclamation});
+  } catch (...) {
+    messages->show({foliot::texts::failureEndsTheProgram("an unknown failure"), {}, foliot::MessageStyle::Exclamation});
+  }
+  return EXIT_FAILURE;
 }

@@ -6,6 +6,7 @@
 #include "core/ports/Messages.h"
 #include "core/mainwindow/ImportWhileRunning.h"
 #include "core/search/SearchIndex.h"
+#include "core/startup/StartupFailure.h"
 #include "gui/FrmDir.h"
 #include "gui/FrmFiles.h"
 #include "gui/FrmMain.h"
@@ -32,6 +33,7 @@ static void catchUpSearch(Workspace& ws) {
 }
 
 bool MainSession::open() {
+  failed_ = false;
   catchUpSearch(ws_);
   main_ = std::make_unique<FrmMain>(ws_, messages_, editor_);
   connect(main_.get(), &FrmMain::unloaded, this, [this] {
@@ -40,7 +42,17 @@ bool MainSession::open() {
   // Queued: the main window that asks is closed and replaced, after its menu has returned.
   connect(main_.get(), &FrmMain::compactRequested, this, &MainSession::compact, Qt::QueuedConnection);
   connect(main_.get(), &FrmMain::importRequested, this, &MainSession::importFile, Qt::QueuedConnection);
-  if (!main_->load()) return false;
+  try {
+    if (!main_->load()) return false;
+  } catch (const std::exception& e) {
+    // The settings or the first lists could not be read (another program may hold the catalogue):
+    // said, and the program ends instead of being aborted.
+    main_.reset();
+    failed_ = true;
+    messages_.show({failureMessage(e, ws_.catalogue ? ws_.catalogue->path() : ws_.startup.cataloguePath), {},
+                    MessageStyle::Exclamation});
+    return false;
+  }
   main_->show();
   return true;
 }

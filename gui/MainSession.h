@@ -25,8 +25,10 @@ class MainSession : public QObject {
   void setListingQuestion(ListingQuestion* question) { listings_ = question; }
   ~MainSession() override;
 
-  // false when the program must end (the first-run message has been shown).
+  // false when the program must end (the first-run message, or what failed, has been shown).
   bool open();
+  // The last open() failed, rather than ending at the first-run message.
+  bool failed() const { return failed_; }
   FrmMain* mainWindow() const { return main_.get(); }
 
   // Closes the windows, compacts the catalogue and opens the windows again where they were.
@@ -45,6 +47,7 @@ class MainSession : public QObject {
   EditorLauncher& editor_;
   std::unique_ptr<FrmMain> main_;
   bool compacting_ = false;
+  bool failed_ = false;
   ListingQuestion* listings_ = nullptr;
 };
 

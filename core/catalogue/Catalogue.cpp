@@ -49,8 +49,17 @@ Catalogue::Catalogue(const std::string& path) : path_(path) {
     db_ = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE, kBusyTimeoutMs);
     checkSchema(*db_);
   } catch (const SQLite::Exception& e) {
-    throw CatalogueError(e.what());
+    throw CatalogueError(e.what(), isCatalogueBusy(e));
   }
+}
+
+bool isCatalogueBusy(const std::exception& failure) {
+  if (const auto* opening = dynamic_cast<const CatalogueError*>(&failure)) return opening->inUse();
+  if (const auto* sqlite = dynamic_cast<const SQLite::Exception*>(&failure)) {
+    const int code = sqlite->getErrorCode() & 0xff;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+  }
+  return false;
 }
 
 }  // namespace foliot

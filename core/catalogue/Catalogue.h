@@ -10,11 +10,21 @@
 
 namespace foliot {
 
-// The catalogue is missing, is not a database, or is not one of ours.
+// The catalogue is missing, is not a database, or is not one of ours; or another program holds
+// its lock beyond the busy timeout, and it could not be looked at.
 class CatalogueError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit CatalogueError(const std::string& what, bool inUse = false) : std::runtime_error(what), inUse_(inUse) {}
+  // Locked, not damaged: the file may be sound.
+  bool inUse() const { return inUse_; }
+
+ private:
+  bool inUse_;
 };
+
+// Whether the failure is another program's lock held beyond the busy timeout (SQLITE_BUSY,
+// SQLITE_LOCKED), from SQLite or from the opening of a catalogue.
+bool isCatalogueBusy(const std::exception& failure);
 
 class Catalogue {
  public:

@@ -1,5 +1,7 @@
 #include "core/import/LineReader.h"
 
+#include "core/import/RegularFile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -15,11 +17,22 @@ LineReader::~LineReader() { close(); }
 
 bool LineReader::open(const std::string& path) {
   close();
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (auto why = whyNotARegularFile(path)) {
+    error_ = std::move(*why);
+    return false;
+  }
+  // Without waiting: a file swapped for a named pipe since the look above cannot hold the open.
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) {
     error_ = std::strerror(errno);
     return false;
   }
+  if (auto why = whyNotARegularFile(fd_)) {
+    error_ = std::move(*why);
+    close();
+    return false;
+  }
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   buffer_.resize(kBufferSize);
   begin_ = end_ = 0;
   atEnd_ = false;

@@ -3,6 +3,7 @@
 #include "core/Workspace.h"
 #include "core/editor/LaunchEditor.h"
 #include "core/import/ImportDriver.h"
+#include "core/import/RegularFile.h"
 #include "core/import/Reconciler.h"
 #include "core/listings/ListingPlan.h"
 #include "core/listings/ListingRecognition.h"
@@ -40,9 +41,14 @@ bool openCatalogue(Workspace& workspace, StartupPorts& ports) {
   Messages& messages = ports.messages;
   try {
     workspace.catalogue = std::make_unique<Catalogue>(workspace.startup.cataloguePath);
-  } catch (const CatalogueError&) {
+  } catch (const CatalogueError& e) {
     workspace.catalogue.reset();
-    say(messages, std::string(texts::kDatabaseWrong));
+    // A catalogue another program holds is sound: it is said to be in use, not damaged.
+    if (e.inUse()) {
+      say(messages, texts::catalogueInUse(workspace.startup.cataloguePath), MessageStyle::Exclamation);
+    } else {
+      say(messages, std::string(texts::kDatabaseWrong));
+    }
     return false;
   }
   // Imports, notes and settings are all written: a catalogue that cannot take them is said so.
@@ -55,7 +61,9 @@ bool openCatalogue(Workspace& workspace, StartupPorts& ports) {
     upgradeOpenedCatalogue(workspace, ports.window);
   } catch (const SQLite::Exception& e) {
     workspace.catalogue.reset();
-    say(messages, texts::catalogueWriteFailed(e.what()), MessageStyle::Exclamation);
+    const std::string& path = workspace.startup.cataloguePath;
+    say(messages, isCatalogueBusy(e) ? texts::catalogueInUse(path) : texts::catalogueWriteFailed(e.what()),
+        MessageStyle::Exclamation);
     return false;
   }
   return true;
@@ -118,6 +126,12 @@ ImportRun runImportTransaction(Workspace& workspace, const std::string& file, St
 
 ImportRun importIndex(Workspace& workspace, const std::string& file, StartupPorts& ports) {
   if (isFolder(file)) return importFolder(workspace, file, ports);
+  // Refused before the first read and before the transaction: a named pipe or a device could
+  // keep the import waiting for ever while it holds the catalogue's write lock.
+  if (const auto why = whyNotARegularFile(file)) {
+    say(ports.messages, texts::cannotOpenFile(file, *why), MessageStyle::Exclamation);
+    return ImportRun::Failed;
+  }
   if (!startsLikeStarIndex(file)) {
     // A long listing is read to its end before its question: the progress window says so.
     const ScanProgress progress{[&] {

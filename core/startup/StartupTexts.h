@@ -16,6 +16,13 @@ inline constexpr std::string_view kReadingListing = " Reading the listing...";
 inline constexpr std::string_view kPreparingSearch = " Preparing the search index...";
 inline constexpr std::string_view kZipFile = "This appears to be a zip file.  Aborting.";
 inline constexpr std::string_view kDatabaseWrong = "There is something wrong with the database.  Have you moved or renamed it?";
+inline std::string catalogueInUse(const std::string& path) {
+  return "The catalogue " + path + " is in use by another program. Close it and start FOLIOT again.";
+}
+inline std::string failureEndsTheProgram(const std::string& reason) {
+  return "FOLIOT met a failure it cannot get past and ends here; what was saved is kept." + std::string(kLineBreak) +
+         reason;
+}
 inline std::string notText() {
   return std::string("This file appears to be an invalid format, perhaps binary.") + std::string(kLineBreak) + "Aborting.";
 }

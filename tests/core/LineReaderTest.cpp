@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
+
 namespace foliot {
 namespace {
 
@@ -81,13 +87,38 @@ TEST(LineReader, MissingFileGivesTheReason) {
 }
 
 TEST(LineReader, ReadErrorIsNotText) {
-  // Reading a folder fails with EISDIR after a successful open.
-  test::TempDir dir;
+  // A regular file whose read fails after a successful open: this process's memory from
+  // address 0, which is never mapped (EIO).
   LineReader reader;
-  ASSERT_TRUE(reader.open(dir.path().string()));
+  ASSERT_TRUE(reader.open("/proc/self/mem"));
   std::string line;
   EXPECT_EQ(reader.next(line), LineReader::Result::NotText);
   EXPECT_FALSE(reader.error().empty());
+}
+
+// A named pipe, a device or a folder is refused at the open, with the reason: reading one could
+// wait for ever (a pipe whose writer stalls) or never end (/dev/zero gives NULs without end).
+TEST(LineReader, OpensOnlyARegularFile) {
+  test::TempDir dir;
+  const std::string pipe = dir.file("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  // Held open for writing, so that an open that waits for a writer would not block the test.
+  const int writer = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  const std::string linkToDevice = dir.file("zero.txt");
+  ASSERT_EQ(::symlink("/dev/zero", linkToDevice.c_str()), 0);
+  const std::pair<std::string, std::string> cases[] = {
+      {pipe, "Is a named pipe, not a file"},
+      {"/dev/null", "Is a device, not a file"},
+      {linkToDevice, "Is a device, not a file"},
+      {dir.path().string(), "Is a directory"},
+  };
+  for (const auto& [path, reason] : cases) {
+    LineReader reader;
+    EXPECT_FALSE(reader.open(path)) << path;
+    EXPECT_EQ(reader.error(), reason) << path;
+  }
+  ::close(writer);
 }
 
 }  // namespace
