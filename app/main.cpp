@@ -16,6 +16,7 @@
 #include "gui/QtMessages.h"
 
 #include "FoliotApplication.h"
+#include "SingleInstance.h"
 #include "TerminationWatcher.h"
 #include "core/import/ImportTexts.h"
 
@@ -77,6 +78,9 @@ int main(int argc, char* argv[]) {
   int qtArgc = 1;
   FoliotApplication app(qtArgc, argv);
   QApplication::setApplicationName("FOLIOT");
+  // A FOLIOT already running on this catalogue takes the file, and this start ends.
+  SingleInstance instance(foliot::currentExecutablePath());
+  if (instance.handOver(commandLine)) return EXIT_SUCCESS;
 
   foliot::Workspace workspace;
   foliot::gui::FrmWorking working(workspace.startup);
@@ -113,5 +117,9 @@ int main(int argc, char* argv[]) {
   working.unload();
   if (!opened) return EXIT_SUCCESS;
   watchWindows();
+  instance.serve([&](const std::string& file) {
+    session.comeToFront();
+    if (!file.empty()) session.importPaths({file});
+  });
   return QApplication::exec();
 }
