@@ -18,6 +18,7 @@
 #include "gui/QtMessages.h"
 
 #include "FoliotApplication.h"
+#include "SingleInstance.h"
 #include "TerminationWatcher.h"
 #include "core/import/ImportTexts.h"
 
@@ -71,7 +72,7 @@ void logWindows(const foliot::gui::FrmMain& main) {
 
 // Everything after the application object; a failure that nothing else handled leaves it by an
 // exception, which main() tells.
-int run(FoliotApplication& app, foliot::Workspace& workspace, foliot::Messages& messages,
+int run(FoliotApplication& app, SingleInstance& instance, foliot::Workspace& workspace, foliot::Messages& messages,
         const std::string& commandLine) {
   foliot::gui::FrmWorking working(workspace.startup);
   app.onFailure([&](const std::string& reason) {
@@ -106,6 +107,10 @@ int run(FoliotApplication& app, foliot::Workspace& workspace, foliot::Messages& 
   working.unload();
   if (!opened) return session.failed() ? EXIT_FAILURE : EXIT_SUCCESS;
   watchWindows();
+  instance.serve([&](const std::string& file) {
+    session.comeToFront();
+    if (!file.empty()) session.importPaths({file});
+  });
   const int code = QApplication::exec();
   // The main window that did not open again after a compaction has said why.
   return session.failed() ? EXIT_FAILURE : code;
@@ -121,12 +126,15 @@ int main(int argc, char* argv[]) {
   int qtArgc = 1;
   FoliotApplication app(qtArgc, argv);
   QApplication::setApplicationName("FOLIOT");
+  // A FOLIOT already running on this catalogue takes the file, and this start ends.
+  SingleInstance instance(foliot::currentExecutablePath());
+  if (instance.handOver(commandLine)) return EXIT_SUCCESS;
 
   foliot::Workspace workspace;
   auto messages = makeMessages();
   // The last resort: no failure ends the program without a word, nor by abort().
   try {
-    return run(app, workspace, *messages, commandLine);
+    return run(app, instance, workspace, *messages, commandLine);
   } catch (const std::exception& e) {
     messages->show({foliot::failureMessage(e, workspace.startup.cataloguePath), {}, foliot::MessageStyle::Exclamation});
   } catch (...) {

@@ -12,14 +12,15 @@
 #include "gui/FrmDir.h"
 #include "gui/FrmEdit.h"
 #include "gui/FrmFiles.h"
+#include "gui/FileDialog.h"
 #include "gui/FrmSite.h"
+#include "gui/IndexFileChooser.h"
 #include "gui/MainPages.h"
 #include "gui/NavBar.h"
 #include "gui/Twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QTimer>
 #include <QLineEdit>
@@ -63,15 +64,15 @@ void FrmMain::buildMenus() {
   import->setObjectName("ImportIndex");
   import->setShortcut(QKeySequence::Open);
   connect(import, &QAction::triggered, this, [this] {
-    const QString path = QFileDialog::getOpenFileName(this, "Import Index");
-    if (!path.isEmpty()) emit importRequested(path);
+    const QStringList files = chooseIndexFiles(this);
+    if (!files.isEmpty()) emit importRequested(files);
   });
   // A mirror or CD folder whose directories hold listings is one import.
   QAction* importFolder = file->addAction("Import &Folder...");
   importFolder->setObjectName("ImportFolder");
   connect(importFolder, &QAction::triggered, this, [this] {
-    const QString path = QFileDialog::getExistingDirectory(this, "Import Folder");
-    if (!path.isEmpty()) emit importRequested(path);
+    const QString path = FileDialog::getExistingDirectory(this, "Import Folder");
+    if (!path.isEmpty()) emit importRequested({path});
   });
   struct Export { const char* name; const char* caption; const char* filter; std::optional<std::string> (*write)(Workspace&, const std::string&); };
   for (const Export& e : {Export{"Export", "&Export...", "CSV files (*.csv)", &exportFileListCsv},
@@ -79,7 +80,7 @@ void FrmMain::buildMenus() {
     QAction* action = file->addAction(e.caption);
     action->setObjectName(e.name);
     connect(action, &QAction::triggered, this, [this, e] {
-      const QString path = QFileDialog::getSaveFileName(this, QString(e.caption).remove('&').remove("..."), {}, e.filter);
+      const QString path = FileDialog::getSaveFileName(this, QString(e.caption).remove('&').remove("..."), {}, e.filter);
       if (path.isEmpty()) return;
       if (const auto failure = e.write(ws_, path.toStdString())) {
         messages_.show({"The export could not be written: " + *failure, {}, MessageStyle::Exclamation});
@@ -186,7 +187,7 @@ bool FrmMain::load() {
   frmSite_ = std::make_unique<FrmSite>(ws_);
   for (TwipsWindow* w : {static_cast<TwipsWindow*>(this), static_cast<TwipsWindow*>(frmDir_.get()),
                          static_cast<TwipsWindow*>(frmFiles_.get()), static_cast<TwipsWindow*>(frmSite_.get())}) {
-    connect(w, &TwipsWindow::fileDropped, this, &FrmMain::importRequested);
+    connect(w, &TwipsWindow::filesDropped, this, &FrmMain::importRequested);
   }
   frmSite_->setTwipsGeometry(geometry.site);
   if (!frmSite_->load(messages_)) return false;

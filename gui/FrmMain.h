@@ -7,6 +7,8 @@
 #include "core/settings/Settings.h"
 #include "gui/TwipsWindow.h"
 
+#include <QStringList>
+
 #include <memory>
 
 class QAction;
@@ -53,7 +55,8 @@ class FrmMain : public TwipsWindow {
 
  signals:
   void compactRequested();
-  void importRequested(const QString& path);
+  // Index files or folders to import, one after another.
+  void importRequested(const QStringList& paths);
   void firstActivated();
   void unloaded();
 

@@ -136,7 +136,10 @@ void FrmWorking::updateShowMainCaption() {
   cmdshowmain_->setText(values_.showMainFlag != 0 ? "Show Main After Load" : "Close After Load");
 }
 
-void FrmWorking::abortClicked() { values_.flags.abort = 1; }
+void FrmWorking::abortClicked() {
+  values_.flags.abort = 1;
+  emit abortPressed();
+}
 
 void FrmWorking::showMainClicked() {
   values_.showMainFlag = values_.showMainFlag == -1 ? 0 : -1;

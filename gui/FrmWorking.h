@@ -37,6 +37,10 @@ class FrmWorking : public QWidget, public StartupWindow {
   // Shows what the import has reported so far.
   void flush();
 
+ signals:
+  // The user pressed Abort: the import stops, and so do the imports queued behind it.
+  void abortPressed();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

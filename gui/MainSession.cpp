@@ -13,9 +13,15 @@
 #include "gui/FrmSite.h"
 #include "gui/FrmWorking.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QTimer>
+
+#include <sqlite3.h>
 
 namespace foliot::gui {
+namespace {
+constexpr int kBusyRetryMs = 200;
+}  // namespace
 
 MainSession::MainSession(Workspace& ws, Messages& messages, EditorLauncher& editor)
     : ws_(ws), messages_(messages), editor_(editor) {}
@@ -37,11 +43,14 @@ bool MainSession::open() {
   catchUpSearch(ws_);
   main_ = std::make_unique<FrmMain>(ws_, messages_, editor_);
   connect(main_.get(), &FrmMain::unloaded, this, [this] {
-    if (!compacting_) emit finished();
+    if (compacting_) return;
+    // The run is ending: what still waits is not imported.
+    waiting_.clear();
+    emit finished();
   });
   // Queued: the main window that asks is closed and replaced, after its menu has returned.
   connect(main_.get(), &FrmMain::compactRequested, this, &MainSession::compact, Qt::QueuedConnection);
-  connect(main_.get(), &FrmMain::importRequested, this, &MainSession::importFile, Qt::QueuedConnection);
+  connect(main_.get(), &FrmMain::importRequested, this, &MainSession::importFiles, Qt::QueuedConnection);
   try {
     if (!main_->load()) return false;
   } catch (const std::exception& e) {
@@ -57,16 +66,60 @@ bool MainSession::open() {
   return true;
 }
 
-void MainSession::importFile(const QString& path) {
-  if (!main_) return;
+void MainSession::importFiles(const QStringList& paths) {
+  std::vector<std::string> files;
+  for (const QString& path : paths) files.push_back(path.toStdString());
+  importPaths(std::move(files));
+}
+
+void MainSession::importPaths(std::vector<std::string> paths) {
+  if (paths.empty()) return;
+  waiting_.emplace_back(std::make_move_iterator(paths.begin()), std::make_move_iterator(paths.end()));
+  runImports();
+}
+
+// Long work of the windows' own (a keyword refresh, a purge) holds a transaction and yields to
+// the window system, and a modal dialog waits for its user: an import arriving then waits.
+static bool windowsBusy(Workspace& ws) {
+  if (QApplication::activeModalWidget()) return true;
+  return ws.catalogue && sqlite3_get_autocommit(ws.catalogue->db().getHandle()) == 0;
+}
+
+void MainSession::runImports() {
+  // An import yields to the window system, where more can arrive: it joins the queue.
+  if (importing_ || compacting_ || !main_ || waiting_.empty()) return;
+  if (windowsBusy(ws_)) {
+    QTimer::singleShot(kBusyRetryMs, this, &MainSession::runImports);
+    return;
+  }
+  importing_ = true;
   std::vector<QWidget*> windows{main_.get(), main_->dirWindow(), main_->filesWindow(), main_->siteWindow()};
   for (QWidget* w : windows) w->setEnabled(false);
-  FrmWorking working(ws_.startup);
-  StartupPorts ports{messages_, working, editor_, listings_};
-  if (importWhileRunning(ws_, path.toStdString(), ports) == ImportRun::Committed) catchUpSearch(ws_);
-  working.unload();
+  while (!waiting_.empty()) {
+    if (waiting_.front().empty()) {
+      waiting_.pop_front();
+      continue;
+    }
+    const std::string path = std::move(waiting_.front().front());
+    waiting_.front().pop_front();
+    bool aborted = false;
+    FrmWorking working(ws_.startup);
+    connect(&working, &FrmWorking::abortPressed, this, [&aborted] { aborted = true; });
+    StartupPorts ports{messages_, working, editor_, listings_};
+    if (importWhileRunning(ws_, path, ports) == ImportRun::Committed) catchUpSearch(ws_);
+    working.unload();
+    if (aborted && !waiting_.empty()) waiting_.pop_front();
+  }
   for (QWidget* w : windows) w->setEnabled(true);
+  importing_ = false;
   emit imported();
+}
+
+void MainSession::comeToFront() {
+  if (!main_) return;
+  if (main_->isMinimized()) main_->showNormal();
+  main_->raise();
+  main_->activateWindow();
 }
 
 void MainSession::compact() {
@@ -87,6 +140,7 @@ void MainSession::compact() {
     return;
   }
   emit reopened();
+  runImports();
 }
 
 }  // namespace foliot::gui

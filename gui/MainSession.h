@@ -3,8 +3,12 @@
 // when its user has closed it.
 
 #include <QObject>
+#include <QStringList>
 
+#include <deque>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace foliot {
 struct Workspace;
@@ -33,8 +37,14 @@ class MainSession : public QObject {
 
   // Closes the windows, compacts the catalogue and opens the windows again where they were.
   void compact();
-  // Imports an index with the progress window while the windows stay open (and take no input).
-  void importFile(const QString& path);
+  // Imports indexes, listings or folders one after another, each in a transaction of its own,
+  // with the progress window while the windows stay open (and take no input). What arrives
+  // during an import or a compaction waits its turn; Abort also drops the rest of its own list.
+  void importFiles(const QStringList& paths);
+  void importPaths(std::vector<std::string> paths);
+  void importFile(const QString& path) { importFiles({path}); }
+  // The main window before the user's other windows, restored when minimised.
+  void comeToFront();
 
  signals:
   void finished();  // the user closed the main window
@@ -46,8 +56,12 @@ class MainSession : public QObject {
   Messages& messages_;
   EditorLauncher& editor_;
   std::unique_ptr<FrmMain> main_;
+  void runImports();
+
   bool compacting_ = false;
   bool failed_ = false;
+  bool importing_ = false;
+  std::deque<std::deque<std::string>> waiting_;  // each list asked for, in turn
   ListingQuestion* listings_ = nullptr;
 };
 

@@ -24,8 +24,8 @@ class TwipsWindow : public QMainWindow {
   void setOuterTwips(TwipsSize size);
 
  signals:
-  // A local file dropped on the window: an index to import.
-  void fileDropped(const QString& path);
+  // Local files dropped on the window: indexes to import, in the order dropped.
+  void filesDropped(const QStringList& paths);
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -162,7 +162,7 @@ StartupNext runStartup(Workspace& workspace, const std::string& executablePath, 
   if (commandLine.empty()) {
     return openCatalogue(workspace, ports) ? StartupNext::ShowMainWindow : StartupNext::EndProgram;
   }
-  if (commandLine.size() >= 3 && commandLine.ends_with("zip")) {
+  if (isZipName(commandLine)) {
     say(ports.messages, std::string(texts::kZipFile));
     return StartupNext::EndProgram;
   }

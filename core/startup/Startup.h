@@ -39,6 +39,11 @@ ImportRun importIndex(Workspace& workspace, const std::string& file, StartupPort
 ImportRun runImportTransaction(Workspace& workspace, const std::string& file, StartupPorts& ports,
                                const std::function<ImportResult(Reconciler&)>& body);
 
+// A command line naming a zip file, which the start-up refuses before it opens the catalogue.
+inline bool isZipName(const std::string& commandLine) {
+  return commandLine.size() >= 3 && commandLine.ends_with("zip");
+}
+
 StartupNext runStartup(Workspace& workspace, const std::string& executablePath, const std::string& commandLine,
                        StartupPorts& ports);
 

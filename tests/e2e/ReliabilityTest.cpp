@@ -497,9 +497,13 @@ TEST(Reliability, OpenMainWindowDoesNotBlockASecondImport) {
   Running open{test::spawn(first)};
   ASSERT_TRUE(waitForWindows("first-windows.log"));
 
-  // The second ends after its import.
+  // The second ends after its import. A second start would hand its file to the first; one that
+  // does not see the first's socket (another temporary folder, as another session's) is its own.
   program.sql("UPDATE System SET ShowMain = 0");
-  const Exit second = program.runAs(program.launch({program.dir.file("other.txt")}), std::chrono::seconds(30));
+  fs::create_directory(program.dir.file("other-tmp"));
+  Launch apart = program.launch({program.dir.file("other.txt")});
+  apart.env.push_back("TMPDIR=" + program.dir.file("other-tmp"));
+  const Exit second = program.runAs(apart, std::chrono::seconds(30));
   EXPECT_EQ(second.code, 0);
   EXPECT_TRUE(second.messages.empty()) << second.messages[0];
   EXPECT_EQ(program.rows("SELECT site, count(*) FROM file GROUP BY site ORDER BY site"),
@@ -655,7 +659,14 @@ TEST(Reliability, HostileInputs) {
     program.install("foliot");
     program.sql("UPDATE System SET editor = '''" + countingEditor(program) + "''' WHERE Active = -1");
     test::writeFile((work / c.fileName).string(), c.content);
-    const auto outside = listing(sandbox.path(), programFolder);
+    // The run's socket comes and goes in the temporary folder: that folder's own time may change,
+    // and nothing may be left in it.
+    const auto besideTemporary = [&] {
+      Rows lines = listing(sandbox.path(), programFolder);
+      std::erase_if(lines, [](const std::string& line) { return line.starts_with("tmp\t"); });
+      return lines;
+    };
+    const auto outside = besideTemporary();
 
     Launch launch = program.launch({c.fileName});
     launch.workingDirectory = work.string();
@@ -676,7 +687,7 @@ TEST(Reliability, HostileInputs) {
     if (!c.messages.empty()) inProgramFolder.push_back("messages.log");
     std::sort(inProgramFolder.begin(), inProgramFolder.end());
     EXPECT_EQ(entries(programFolder), inProgramFolder);
-    EXPECT_EQ(listing(sandbox.path(), programFolder), outside);
+    EXPECT_EQ(besideTemporary(), outside);
     std::printf("hostile input: %s: exit %d after %lld ms\n", c.name.c_str(), exit.code,
                 static_cast<long long>(took.count()));
   }

@@ -18,9 +18,11 @@
 class ImportWhileRunningTest : public QObject {
   Q_OBJECT
 
-  static void drop(QWidget* target, const QString& path) {
+  static void drop(QWidget* target, const QStringList& paths) {
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(path)});
+    QList<QUrl> urls;
+    for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
+    data.setUrls(urls);
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &enter);
     QVERIFY(enter.isAccepted());
@@ -37,7 +39,7 @@ class ImportWhileRunningTest : public QObject {
     QCOMPARE(session.mainWindow()->filesWindow()->windowTitle(), QString("Files in: Windows files"));
     QSignalSpy imported(&session, &foliot::gui::MainSession::imported);
     // Dropped on a list window, as on the main window.
-    drop(session.mainWindow()->dirWindow(), QString::fromStdString(foliot::test::fixture("two-level-tree.txt")));
+    drop(session.mainWindow()->dirWindow(), {QString::fromStdString(foliot::test::fixture("two-level-tree.txt"))});
     QTRY_COMPARE(imported.count(), 1);
     QCOMPARE(f.ws().counters.sitesAdded, std::int64_t{1});
     QCOMPARE(f.ws().counters.filesAdded, std::int64_t{6});
@@ -87,19 +89,59 @@ class ImportWhileRunningTest : public QObject {
     foliot::gui::ListingImportDialog::setNextAnswer(
         foliot::ListingAnswer{foliot::ListingChoice::Import, "ftp.cica.example", "/pub/win3/tools"});
     QSignalSpy imported(&session, &foliot::gui::MainSession::imported);
-    drop(session.mainWindow(), dir.filePath("util.txt"));
+    drop(session.mainWindow(), {dir.filePath("util.txt")});
     QTRY_COMPARE(imported.count(), 1);
     QCOMPARE(f.ws().data.filesList.rowCount(), std::int64_t{2});
     QCOMPARE(f.ws().data.filesList.currentValue("name"), std::optional<std::string>("4acalc.zip"));
     QVERIFY(!foliot::gui::ListingImportDialog::takeNextAnswer().has_value());
 
     write("mirror/ftp.walnut.example/win3/util/00_INDEX.TXT", "zzz.zip         930101  From the mirror\n");
-    drop(session.mainWindow()->filesWindow(), dir.filePath("mirror"));
+    drop(session.mainWindow()->filesWindow(), {dir.filePath("mirror")});
     QTRY_COMPARE(imported.count(), 2);
     QCOMPARE(f.ws().data.site.currentValue("ipname"), std::optional<std::string>("ftp.walnut.example"));
     QCOMPARE(foliot::test::queryInt(f.ws().catalogue->db(), "SELECT count(*) FROM file WHERE name = 'zzz.zip'"),
              std::int64_t{1});
     QVERIFY(session.mainWindow()->isEnabled());
+  }
+
+  // Several files dropped at once are imported one after another, each on its own; a drop
+  // with anything but local files is refused whole.
+  void severalDroppedFilesAreEachImported() {
+    foliot::test::MainWindowFixture f({"example-index.txt"});
+    foliot::gui::MainSession session(f.ws(), f.messages, f.launcher);
+    QVERIFY(session.open());
+    session.mainWindow()->activateFirstTime();
+    QSignalSpy imported(&session, &foliot::gui::MainSession::imported);
+    drop(session.mainWindow()->filesWindow(), {QString::fromStdString(foliot::test::fixture("two-level-tree.txt")),
+                                               QString::fromStdString(foliot::test::fixture("tree-a-b-c.txt"))});
+    QTRY_COMPARE(imported.count(), 1);
+    QCOMPARE(foliot::test::queryInt(f.ws().catalogue->db(), "SELECT count(*) FROM site"), std::int64_t{3});
+    QCOMPARE(foliot::test::queryInt(f.ws().catalogue->db(), "SELECT count(*) FROM file"), std::int64_t{2 + 6 + 5});
+    QCOMPARE(session.mainWindow()->filesWindow()->windowTitle(), QString("Files in: Deep files"));
+
+    QMimeData mixed;
+    mixed.setUrls({QUrl::fromLocalFile(QString::fromStdString(foliot::test::fixture("tree-a-b-d.txt"))),
+                   QUrl("https://example.org/index.txt")});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mixed, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(session.mainWindow(), &enter);
+    QVERIFY(!enter.isAccepted());
+  }
+
+  // An import that arrives while the windows' own work holds the catalogue (a keyword refresh
+  // yields to the window system inside its transaction) waits for it to end.
+  void importWaitsForWorkInATransaction() {
+    foliot::test::MainWindowFixture f({"example-index.txt"});
+    foliot::gui::MainSession session(f.ws(), f.messages, f.launcher);
+    QVERIFY(session.open());
+    session.mainWindow()->activateFirstTime();
+    QSignalSpy imported(&session, &foliot::gui::MainSession::imported);
+    f.ws().catalogue->db().exec("BEGIN");
+    session.importFile(QString::fromStdString(foliot::test::fixture("two-level-tree.txt")));
+    QCOMPARE(imported.count(), 0);
+    f.ws().catalogue->db().exec("COMMIT");
+    QTRY_COMPARE(imported.count(), 1);
+    QVERIFY(f.messages.shown().empty());
+    QCOMPARE(foliot::test::queryInt(f.ws().catalogue->db(), "SELECT count(*) FROM site"), std::int64_t{2});
   }
 
   void keyboardShortcuts() {
