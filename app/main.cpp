@@ -1,6 +1,7 @@
 // foliot [INDEX FILE]: imports the file into the catalogue beside the executable.
 
 #include "core/Workspace.h"
+#include "core/catalogue/KeyField.h"
 #include "core/ports/ScriptedListingQuestion.h"
 #include "core/ports/ScriptedMessages.h"
 #include "core/startup/ProgramLocation.h"
@@ -81,9 +82,14 @@ int main(int argc, char* argv[]) {
   foliot::Workspace workspace;
   foliot::gui::FrmWorking working(workspace.startup);
   auto messages = makeMessages();
-  app.onFailure([&](const std::string& reason) {
+  app.onFailure([&](const std::exception& failure) {
+    // Damage says itself what is wrong; reading and writing did not fail.
+    if (dynamic_cast<const foliot::DamagedCatalogue*>(&failure)) {
+      messages->show({failure.what(), {}, foliot::MessageStyle::Exclamation});
+      return;
+    }
     messages->show({"The catalogue could not be read or written; what you just did may not be saved." +
-                        std::string(foliot::texts::kLineBreak) + reason,
+                        std::string(foliot::texts::kLineBreak) + failure.what(),
                     {}, foliot::MessageStyle::Exclamation});
   });
   foliot::gui::QtEditorLauncher editor;
