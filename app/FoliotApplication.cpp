@@ -9,7 +9,7 @@ bool FoliotApplication::notify(QObject* receiver, QEvent* event) {
     // A failure while the last one is being told is not told again.
     if (report_ && !reporting_) {
       reporting_ = true;
-      report_(e.what());
+      report_(e);
       reporting_ = false;
     }
     return false;

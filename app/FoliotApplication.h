@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -12,10 +13,10 @@ class FoliotApplication : public QApplication {
  public:
   using QApplication::QApplication;
 
-  void onFailure(std::function<void(const std::string&)> report) { report_ = std::move(report); }
+  void onFailure(std::function<void(const std::exception&)> report) { report_ = std::move(report); }
   bool notify(QObject* receiver, QEvent* event) override;
 
  private:
-  std::function<void(const std::string&)> report_;
+  std::function<void(const std::exception&)> report_;
   bool reporting_ = false;
 };

@@ -1,6 +1,7 @@
 // foliot [INDEX FILE]: imports the file into the catalogue beside the executable.
 
 #include "core/Workspace.h"
+#include "core/catalogue/KeyField.h"
 #include "core/ports/ScriptedListingQuestion.h"
 #include "core/ports/ScriptedMessages.h"
 #include "core/startup/ProgramLocation.h"
@@ -75,9 +76,14 @@ void logWindows(const foliot::gui::FrmMain& main) {
 int run(FoliotApplication& app, SingleInstance& instance, foliot::Workspace& workspace, foliot::Messages& messages,
         const std::string& commandLine) {
   foliot::gui::FrmWorking working(workspace.startup);
-  app.onFailure([&](const std::string& reason) {
+  app.onFailure([&](const std::exception& failure) {
+    // Damage says itself what is wrong; reading and writing did not fail.
+    if (dynamic_cast<const foliot::DamagedCatalogue*>(&failure)) {
+      messages.show({failure.what(), {}, foliot::MessageStyle::Exclamation});
+      return;
+    }
     messages.show({"The catalogue could not be read or written; what you just did may not be saved." +
-                       std::string(foliot::texts::kLineBreak) + reason,
+                       std::string(foliot::texts::kLineBreak) + failure.what(),
                    {}, foliot::MessageStyle::Exclamation});
   });
   foliot::gui::QtEditorLauncher editor;

@@ -42,7 +42,7 @@ FrmMain::FrmMain(Workspace& ws, Messages& messages, EditorLauncher& editor, QWid
   tabmain_ = new QTabWidget(central);
   tabmain_->setObjectName("tabmain");
   tabmain_->setGeometry(twipsRect(120, 120, 6495, 5415, this));
-  pages_ = new MainPages(ws_, tabmain_);
+  pages_ = new MainPages(ws_, messages_, tabmain_);
   buildMenus();
   buildSearch();
   onTexts_ = ws_.textsSignal.connect([this] {

@@ -2,6 +2,7 @@
 
 #include "core/Workspace.h"
 #include "core/keywords/KeywordIndex.h"
+#include "core/ports/Messages.h"
 #include "gui/DataGrid.h"
 #include "gui/Twips.h"
 
@@ -19,7 +20,8 @@ namespace {
 constexpr qint64 kYieldIntervalMs = 8;
 }  // namespace
 
-IndexPage::IndexPage(Workspace& ws, QWidget* page, QWidget* window) : QObject(page), ws_(ws), window_(window) {
+IndexPage::IndexPage(Workspace& ws, Messages& messages, QWidget* page, QWidget* window)
+    : QObject(page), ws_(ws), messages_(messages), window_(window) {
   grdIndex_ = new DataGrid("grdIndex", ws.data.index, page);
   grdIndex_->setGeometry(twipsRect(180, 180, 2355, 3315, page));
   grdIndex_->setCaption("Index");
@@ -51,8 +53,8 @@ IndexPage::IndexPage(Workspace& ws, QWidget* page, QWidget* window) : QObject(pa
 
   struct Button { const char* name; const char* caption; int left; int width; std::function<void()> action; };
   const Button buttons[] = {
-      {"cmdRefreshAll", "Refresh All", 180, 1395, [this] { busy([this] { refreshAllKeywords(ws_, *this); }); }},
-      {"cmdRefresh", "Refresh", 2760, 855, [this] { busy([this] { refreshKeyword(ws_, *this); }); }},
+      {"cmdRefreshAll", "Refresh All", 180, 1395, [this] { busy([this] { tell(refreshAllKeywords(ws_, *this)); }); }},
+      {"cmdRefresh", "Refresh", 2760, 855, [this] { busy([this] { tell(refreshKeyword(ws_, *this)); }); }},
       {"cmdMark", "Mark", 3840, 735, [this] { markMatch(ws_); }},
       {"Command3D2", "Del", 4680, 615, [this] { busy([this] { deleteKeywordEntry(ws_); }); }},
       {"Command3D1", "New", 5340, 615, [this] {
@@ -104,8 +106,12 @@ void IndexPage::saveWord() {
   wordChanged_ = false;
   if (ws_.data.index.currentKey()) {
     ws_.data.index.setField("word", txtIndexWord_->text().toStdString());
-    saveKeywordWord(ws_);
+    tell(saveKeywordWord(ws_));
   }
+}
+
+void IndexPage::tell(const std::optional<std::string>& text) {
+  if (text) messages_.show({*text, {}, MessageStyle::Exclamation});
 }
 
 template <typename F>

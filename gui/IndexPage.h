@@ -8,12 +8,18 @@
 #include <QElapsedTimer>
 #include <QObject>
 
+#include <optional>
+#include <string>
+
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QWidget;
 
-namespace foliot { struct Workspace; }
+namespace foliot {
+struct Workspace;
+class Messages;
+}  // namespace foliot
 
 namespace foliot::gui {
 
@@ -23,7 +29,7 @@ class IndexPage : public QObject, public WorkProgress {
   Q_OBJECT
  public:
   // page: the page panel; window: the main window, disabled while the work runs.
-  IndexPage(Workspace& ws, QWidget* page, QWidget* window);
+  IndexPage(Workspace& ws, Messages& messages, QWidget* page, QWidget* window);
 
   QWidget* matchesGrid() const;
   QWidget* matchesPanel() const;
@@ -42,8 +48,10 @@ class IndexPage : public QObject, public WorkProgress {
   void showTexts();
   // Stores the typed word when it changed since the field was entered or last saved.
   void saveWord();
+  void tell(const std::optional<std::string>& text);
 
   Workspace& ws_;
+  Messages& messages_;
   QWidget* window_;
   DataGrid* grdIndex_;
   DataGrid* grdMatches_;

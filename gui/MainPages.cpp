@@ -30,7 +30,8 @@ using Kind = FieldBinding::Kind;
 
 }  // namespace
 
-MainPages::MainPages(Workspace& ws, QTabWidget* tabs) : QObject(tabs), ws_(ws), tabs_(tabs) {
+MainPages::MainPages(Workspace& ws, Messages& messages, QTabWidget* tabs)
+    : QObject(tabs), ws_(ws), messages_(messages), tabs_(tabs) {
   buildSitePage();
   buildDirectoryPage();
   buildFilePage();
@@ -183,7 +184,7 @@ void MainPages::buildFilePage() {
 
 void MainPages::buildIndexPage() {
   QWidget* p = page(kIndexTab, "pnlIndex");
-  indexPage_ = new IndexPage(ws_, p, tabs_->window());
+  indexPage_ = new IndexPage(ws_, messages_, p, tabs_->window());
   grdMatches_ = indexPage_->matchesGrid();
   pnlmatches_ = indexPage_->matchesPanel();
   fillers_.push_back(indexPage_->wordField());

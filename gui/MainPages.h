@@ -13,7 +13,10 @@ class QLineEdit;
 class QTabWidget;
 class QWidget;
 
-namespace foliot { struct Workspace; }
+namespace foliot {
+struct Workspace;
+class Messages;
+}  // namespace foliot
 
 namespace foliot::gui {
 
@@ -23,7 +26,7 @@ class NavBar;
 class MainPages : public QObject {
   Q_OBJECT
  public:
-  MainPages(Workspace& ws, QTabWidget* tabs);
+  MainPages(Workspace& ws, Messages& messages, QTabWidget* tabs);
 
   QFrame* statusPanel() const { return pnlStatus_; }
   QLineEdit* status() const { return status_; }
@@ -45,6 +48,7 @@ class MainPages : public QObject {
   void buildIndexPage();
 
   Workspace& ws_;
+  Messages& messages_;
   QTabWidget* tabs_;
   std::vector<QWidget*> pagePanels_;   // tag "Panel", with pnlStatus
   std::vector<QWidget*> rightPanels_;  // tag "Right"

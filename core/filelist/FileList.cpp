@@ -2,6 +2,7 @@
 
 #include "core/Workspace.h"
 #include "core/browse/Navigation.h"
+#include "core/catalogue/KeyField.h"
 #include "core/filelist/FileListMode.h"
 #include "core/ports/Messages.h"
 
@@ -50,7 +51,7 @@ void openFileListRow(Workspace& ws) {
   }
   const auto directory = list.currentValue("directory");
   ws.fileListMode %= 10;
-  ws.navigation.currentDirectory = directory ? std::stoll(*directory) : 0;
+  ws.navigation.currentDirectory = keyIn(directory, "file", "directory");
   changeDirectory(ws);
   showDirectoryCaptions(ws);
   ws.data.file.findKey(*key);

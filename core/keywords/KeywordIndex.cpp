@@ -2,6 +2,8 @@
 
 #include "core/Workspace.h"
 #include "core/browse/Navigation.h"
+#include "core/catalogue/KeyField.h"
+#include "core/import/ImportTexts.h"
 #include "core/keywords/WordMatcher.h"
 #include "core/ports/WorkProgress.h"
 
@@ -23,11 +25,51 @@ struct Entry {
   std::string word;
 };
 
-// The entries that have a word, in word order; an entry without one is never refreshed.
-std::vector<Entry> entriesWithWords(SQLite::Database& db) {
+std::size_t characterCount(std::string_view text) {
+  // Every byte but the continuation bytes of UTF-8 begins a character.
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::string withThousands(std::size_t n) {
+  std::string digits = std::to_string(n);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+// The start of a long word, cut at a character.
+std::string beginning(const std::string& word) {
+  constexpr std::size_t kShown = 40;
+  std::size_t end = std::min(word.size(), kShown);
+  while (end > 0 && end < word.size() && (static_cast<unsigned char>(word[end]) & 0xC0) == 0x80) --end;
+  return word.substr(0, end) + (end < word.size() ? "..." : "");
+}
+
+std::string leftOut(const std::vector<std::string>& words) {
+  std::string text = words.size() == 1 ? "A keyword entry was" : std::to_string(words.size()) + " keyword entries were";
+  text += " left out of the refresh: a keyword may have at most " + withThousands(kMostKeywordCharacters) +
+          " characters. Shorten or delete ";
+  text += words.size() == 1 ? "it" : "them";
+  text += ":";
+  for (const std::string& w : words) {
+    text += std::string(texts::kLineBreak) + "\"" + beginning(w) + "\" (" + withThousands(characterCount(w)) + " characters)";
+  }
+  return text;
+}
+
+// The entries that have a word, in word order; an entry without one is never refreshed, nor
+// one whose word is too long to be a keyword (tooLong gets those).
+std::vector<Entry> entriesWithWords(SQLite::Database& db, std::vector<std::string>& tooLong) {
   std::vector<Entry> entries;
   SQLite::Statement query(db, "SELECT entry, word FROM \"Index\" WHERE word <> '' ORDER BY word, entry");
-  while (query.executeStep()) entries.push_back({query.getColumn(0).getInt64(), query.getColumn(1).getString()});
+  while (query.executeStep()) {
+    std::string word = query.getColumn(1).getString();
+    if (keywordRefusal(word)) {
+      tooLong.push_back(std::move(word));
+    } else {
+      entries.push_back({query.getColumn(0).getInt64(), std::move(word)});
+    }
+  }
   return entries;
 }
 
@@ -165,6 +207,13 @@ void finish(Workspace& ws, WorkProgress& progress) {
 
 }  // namespace
 
+std::optional<std::string> keywordRefusal(std::string_view word) {
+  const std::size_t characters = characterCount(word);
+  if (characters <= kMostKeywordCharacters) return std::nullopt;
+  return "A keyword may have at most " + withThousands(kMostKeywordCharacters) + " characters; this one has " +
+         withThousands(characters) + ". Shorten it; the entry keeps its earlier word.";
+}
+
 void loadKeywordList(Workspace& ws) {
   ws.data.index.setRecordSource({"Select entry, word, new from index order by word", "\"Index\"", "entry",
                                  {"entry", "word", "new"}, "SELECT entry FROM \"Index\" ORDER BY word, entry"});
@@ -186,10 +235,11 @@ void loadMatches(Workspace& ws) {
   ws.data.matches.refresh();
 }
 
-void refreshKeyword(Workspace& ws, WorkProgress& progress) {
+std::optional<std::string> refreshKeyword(Workspace& ws, WorkProgress& progress) {
   SQLite::Database& db = ws.catalogue->db();
   const auto entry = ws.data.index.currentKey();
   const std::int64_t files = fileCount(db);
+  std::vector<std::string> tooLong;
   ws.setStatus(" Refreshing index...");
   if (entry && files > 0) {
     SQLite::Transaction transaction(db);
@@ -197,20 +247,27 @@ void refreshKeyword(Workspace& ws, WorkProgress& progress) {
     drop.bind(1, *entry);
     drop.exec();
     const std::string word = ws.data.index.currentValue("word").value_or("");
-    if (!word.empty()) linkFiles(db, {{*entry, word}}, files, progress, ws);
+    if (keywordRefusal(word)) {
+      tooLong.push_back(word);
+    } else if (!word.empty()) {
+      linkFiles(db, {{*entry, word}}, files, progress, ws);
+    }
     transaction.commit();
   }
   finish(ws, progress);
   if (ws.data.index.rowCount() > 0) loadMatches(ws);
+  if (tooLong.empty()) return std::nullopt;
+  return leftOut(tooLong);
 }
 
-void refreshAllKeywords(Workspace& ws, WorkProgress& progress) {
+std::optional<std::string> refreshAllKeywords(Workspace& ws, WorkProgress& progress) {
   SQLite::Database& db = ws.catalogue->db();
+  std::vector<std::string> tooLong;
   {
     LinkPageCache cache(db);
     SQLite::Transaction transaction(db);
     db.exec("Delete from indexlink");
-    const std::vector<Entry> entries = entriesWithWords(db);
+    const std::vector<Entry> entries = entriesWithWords(db, tooLong);
     ws.setStatus(" Refreshing index...");
     const std::int64_t files = fileCount(db);
     if (!entries.empty() && files > 0) {
@@ -221,6 +278,8 @@ void refreshAllKeywords(Workspace& ws, WorkProgress& progress) {
   }
   finish(ws, progress);
   if (ws.data.index.rowCount() > 0) loadMatches(ws);
+  if (tooLong.empty()) return std::nullopt;
+  return leftOut(tooLong);
 }
 
 void newKeywordEntry(Workspace& ws) {
@@ -233,13 +292,20 @@ void newKeywordEntry(Workspace& ws) {
   ws.textsChanged();
 }
 
-void saveKeywordWord(Workspace& ws) {
+std::optional<std::string> saveKeywordWord(Workspace& ws) {
   const auto entry = ws.data.index.currentKey();
-  if (!entry) return;
+  if (!entry) return std::nullopt;
+  if (auto refusal = keywordRefusal(ws.data.index.currentValue("word").value_or(""))) {
+    // The typed word is dropped, and the entry shown again as it is stored.
+    ws.data.index.refresh();
+    ws.data.index.findKey(*entry);
+    return refusal;
+  }
   ws.data.index.commit();
   loadKeywordList(ws);
   ws.data.index.findKey(*entry);
   loadMatches(ws);
+  return std::nullopt;
 }
 
 void deleteKeywordEntry(Workspace& ws) {
@@ -268,7 +334,7 @@ void goToMatch(Workspace& ws) {
   const auto file = ws.data.matches.currentKey();
   if (!file) return;
   const auto directory = ws.data.matches.currentValue("directory");
-  ws.navigation.currentDirectory = directory ? std::stoll(*directory) : 0;
+  ws.navigation.currentDirectory = keyIn(directory, "file", "directory");
   changeDirectory(ws);
   showDirectoryCaptions(ws);
   ws.data.filesList.findKey(*file);

@@ -2,6 +2,8 @@
 // The keyword index: entries (words), and the links from each word to the files whose name,
 // description, local description or notes contain it, letter case ignored.
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +12,12 @@ namespace foliot {
 struct Workspace;
 class WorkProgress;
 
+// A keyword is a word or a short phrase; a longer text would only make the refresh slow and
+// large, never find a file.
+inline constexpr std::size_t kMostKeywordCharacters = 1000;
+// Why a word cannot be a keyword (it is too long), or nothing when it can.
+std::optional<std::string> keywordRefusal(std::string_view word);
+
 // The entries in word order, the first one selected; the word field and the matches show only
 // while there is an entry.
 void loadKeywordList(Workspace& ws);
@@ -17,15 +25,19 @@ void loadKeywordList(Workspace& ws);
 void loadMatches(Workspace& ws);
 
 // Rebuilds the links of the selected entry, in one transaction.
-void refreshKeyword(Workspace& ws, WorkProgress& progress);
+// Both refreshes leave out a word too long to be a keyword (one an older catalogue may hold),
+// and return what to tell the user about it.
+std::optional<std::string> refreshKeyword(Workspace& ws, WorkProgress& progress);
 // Rebuilds every link in one pass over the files, in one transaction; links of entries and
 // files that no longer exist go.
-void refreshAllKeywords(Workspace& ws, WorkProgress& progress);
+std::optional<std::string> refreshAllKeywords(Workspace& ws, WorkProgress& progress);
 
 // An entry without a word, selected.
 void newKeywordEntry(Workspace& ws);
 // Writes the selected entry's typed word; the list is sorted again with the entry still selected.
-void saveKeywordWord(Workspace& ws);
+// A word too long to be a keyword is not written (the entry keeps its word): the reason is
+// returned instead.
+std::optional<std::string> saveKeywordWord(Workspace& ws);
 // Removes the selected entry and its links.
 void deleteKeywordEntry(Workspace& ws);
 // Marks the selected match's file for retrieval.

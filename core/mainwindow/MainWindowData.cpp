@@ -2,6 +2,7 @@
 
 #include "core/Workspace.h"
 #include "core/browse/Navigation.h"
+#include "core/catalogue/KeyField.h"
 #include "core/filelist/FileList.h"
 #include "core/keywords/KeywordIndex.h"
 
@@ -46,7 +47,7 @@ void loadMainWindowData(Workspace& ws) {
     ws.data.dir.refresh();
     if (const auto first = ws.data.dir.currentKey()) {
       nav.currentDirectory = *first;
-      nav.parentDirectory = std::stoll(ws.data.dir.currentValue("above").value_or("0"));
+      nav.parentDirectory = keyIn(ws.data.dir.currentValue("above"), "directory", "above");
     }
   } else {
     nav.parentDirectory = nav.currentDirectory;

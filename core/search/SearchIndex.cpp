@@ -78,7 +78,65 @@ std::int64_t count(SQLite::Database& db, const char* sql, std::int64_t key) {
   return query.getColumn(0).getInt64();
 }
 
+// Everything createSearchIndex() makes, FTS5's own tables included.
+constexpr const char* kParts[] = {"file_search",        "file_search_data",    "file_search_idx",
+                                  "file_search_docsize", "file_search_config",  "file_search_state",
+                                  "file_search_pending", "file_search_update",  "file_search_delete"};
+
+bool intact(SQLite::Database& db) {
+  SQLite::Statement part(db, "SELECT count(*) FROM sqlite_master WHERE name = ?1");
+  for (const char* name : kParts) {
+    part.bind(1, name);
+    part.executeStep();
+    const bool there = part.getColumn(0).getInt() == 1;
+    part.reset();
+    if (!there) return false;
+  }
+  return db.execAndGet("SELECT count(*) FROM file_search_state").getInt() == 1;
+}
+
+// Files up to the mark, against the files the index holds (one size row each).
+bool agreesWithMark(SQLite::Database& db) {
+  const std::int64_t files = db.execAndGet("SELECT count(*) FROM file").getInt64() -
+                             count(db, "SELECT count(*) FROM file WHERE file > ?1", indexedUpTo(db));
+  return files == db.execAndGet("SELECT count(*) FROM file_search_docsize").getInt64();
+}
+
+// What is left of the index goes. An FTS5 table that lost one of its own tables cannot even
+// be dropped: its schema row is taken out, then its tables one by one.
+void dropSearchIndex(SQLite::Database& db) {
+  db.exec("DROP TRIGGER IF EXISTS file_search_update; DROP TRIGGER IF EXISTS file_search_delete; "
+          "DROP TABLE IF EXISTS file_search_state; DROP TABLE IF EXISTS file_search_pending");
+  try {
+    db.exec("SAVEPOINT drop_search; DROP TABLE IF EXISTS file_search; RELEASE drop_search");
+  } catch (const SQLite::Exception&) {
+    db.exec("ROLLBACK TO drop_search; RELEASE drop_search");
+    db.exec("PRAGMA writable_schema = ON; DELETE FROM sqlite_master WHERE type = 'table' AND name = 'file_search'; "
+            "PRAGMA writable_schema = RESET");
+  }
+  for (const char* shadow : {"file_search_data", "file_search_idx", "file_search_docsize", "file_search_config"}) {
+    db.exec(std::string("DROP TABLE IF EXISTS ") + shadow);
+  }
+}
+
 }  // namespace
+
+bool searchIndexNeedsRepair(SQLite::Database& db) { return !intact(db) || !agreesWithMark(db); }
+
+void repairSearchIndex(SQLite::Database& db, const SearchIndexProgress& progress) {
+  SearchWork work(db);
+  if (!intact(db)) {
+    dropSearchIndex(db);
+    createSearchIndex(db);
+  } else if (!agreesWithMark(db)) {
+    // Indexed afresh from the files as they are; nothing is pending then.
+    db.exec("INSERT INTO file_search (file_search) VALUES ('rebuild')");
+    db.exec(kClearPending);
+    db.exec("UPDATE file_search_state SET indexed = coalesce((SELECT max(file) FROM file), 0)");
+  }
+  catchUpSearchIndex(db, progress);
+  work.commit();
+}
 
 void createSearchIndex(SQLite::Database& db) { db.exec(kCreateSearchIndex); }
 

@@ -32,6 +32,13 @@ void createSearchIndex(SQLite::Database& db);
 // The files whose index entries are missing or out of date.
 std::int64_t searchIndexBacklog(SQLite::Database& db);
 
+// Whether the index is whole and agrees with its mark: all its tables and triggers are there,
+// and it holds as many files as there are files up to the mark (another program may have added
+// files with keys below it, or dropped a table). Counts two small indexes.
+bool searchIndexNeedsRepair(SQLite::Database& db);
+// Builds what is missing of the index again and indexes every file, in one transaction.
+void repairSearchIndex(SQLite::Database& db, const SearchIndexProgress& progress = {});
+
 // Indexes the files added since the last catch-up and those whose text changed, in one
 // transaction (or inside the caller's). Cheap when nothing is behind.
 void catchUpSearchIndex(SQLite::Database& db, const SearchIndexProgress& progress = {});

@@ -53,6 +53,9 @@ void repairSettingsRows(SQLite::Database& db) {
   SQLite::Transaction transaction(db);
   if (active > 1) {
     db.exec("UPDATE System SET Active = 0 WHERE Active = -1 AND id <> (SELECT max(id) FROM System WHERE Active = -1)");
+  } else if (db.execAndGet("SELECT count(*) FROM System").getInt() > 0) {
+    // The newest row holds the last settings saved.
+    db.exec("UPDATE System SET Active = -1 WHERE id = (SELECT max(id) FROM System)");
   } else {
     SQLite::Statement insert(db, std::string("INSERT INTO System (Active, editor, ShowMain, DefaultSite, DefaultDir, ") +
                                      kGeometryColumns + ") VALUES (-1, '', -1, 0, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -61,6 +64,12 @@ void repairSettingsRows(SQLite::Database& db) {
       for (int value : {g.top, g.left, g.width, g.height}) insert.bind(column++, value);
     }
     insert.exec();
+  }
+  // A catalogue that holds sites was imported into: its first site is shown, as after the
+  // first import, instead of the first-run message.
+  if (active == 0) {
+    db.exec("UPDATE System SET DefaultSite = (SELECT min(site) FROM site), DefaultDir = 0 "
+            "WHERE Active = -1 AND DefaultSite = 0 AND EXISTS (SELECT 1 FROM site)");
   }
   transaction.commit();
 }

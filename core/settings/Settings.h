@@ -23,8 +23,9 @@ struct WindowGeometries {
 
 enum class SettingsLoad { Ready, EndProgram };
 
-// Exactly one row is in use: with none, one is made from the prepared defaults; with several,
-// the newest stays in use. Nothing is said to the user.
+// Exactly one row is in use: with none, the newest row is taken again, or one is made from the
+// prepared defaults, and it names the first site when it names none; with several, the newest
+// stays in use. Nothing is said to the user.
 void repairSettingsRows(SQLite::Database& db);
 
 // Fills the current site and directory where the import left none, the show-main check mark

@@ -1,6 +1,7 @@
 #include "core/startup/Startup.h"
 
 #include "core/Workspace.h"
+#include "core/catalogue/CatalogueFailure.h"
 #include "core/editor/LaunchEditor.h"
 #include "core/import/ImportDriver.h"
 #include "core/import/RegularFile.h"
@@ -26,15 +27,25 @@ void say(Messages& messages, std::string text, MessageStyle style = MessageStyle
 
 // An older catalogue is upgraded once, with the progress window: indexing every file for the
 // search is the step that takes time.
+// A search index that another program damaged is built again the same way.
 void upgradeOpenedCatalogue(Workspace& workspace, StartupWindow& window) {
   SQLite::Database& db = workspace.catalogue->db();
-  if (!needsUpgrade(db)) return;
-  window.setStatus(std::string(texts::kPreparingSearch));
-  window.showWindow();
-  upgradeCatalogue(db, [&window](std::int64_t done, std::int64_t total) {
+  const auto progress = [&window](std::int64_t done, std::int64_t total) {
     window.setStatus(std::string(texts::kPreparingSearch) + " " + std::to_string(done) + " of " + std::to_string(total));
     window.yieldToWindowSystem();
-  });
+  };
+  const auto show = [&window] {
+    window.setStatus(std::string(texts::kPreparingSearch));
+    window.showWindow();
+  };
+  if (needsUpgrade(db)) {
+    show();
+    upgradeCatalogue(db, progress);
+  }
+  if (searchIndexNeedsRepair(db)) {
+    show();
+    repairSearchIndex(db, progress);
+  }
 }
 
 bool openCatalogue(Workspace& workspace, StartupPorts& ports) {
@@ -102,7 +113,7 @@ ImportRun runImportTransaction(Workspace& workspace, const std::string& file, St
     result = body(reconciler);
     if (result.outcome == ImportOutcome::Completed && values.flags.abort == 0) transaction.commit();
   } catch (const SQLite::Exception& e) {
-    say(ports.messages, texts::catalogueWriteFailed(e.what()), MessageStyle::Exclamation);
+    say(ports.messages, texts::catalogueWriteFailed(failureReason(db, e)), MessageStyle::Exclamation);
     return ImportRun::Failed;
   }
 

@@ -1,5 +1,6 @@
 #include "core/Workspace.h"
 #include "core/browse/Navigation.h"
+#include "core/catalogue/KeyField.h"
 #include "core/browse/SiteList.h"
 #include "core/filelist/FileList.h"
 #include "core/filelist/FileListMode.h"
@@ -183,6 +184,25 @@ TEST_F(BrowseTest, ColumnsPutTheSortedOneFirst) {
   EXPECT_EQ(headings(14), (H{"Del", "Name", "Date", "Description", "New", "Rtrv", "Local Description", "Notes", "Size"}));
   EXPECT_EQ(headings(15), (H{"Rtrv", "Name", "Date", "Description", "New", "Del", "Local Description", "Notes", "Size"}));
   EXPECT_EQ(headings(6), (H{"New", "Name", "Date", "Description", "Rtrv", "Del", "Local Description", "Notes", "Size"}));
+}
+
+TEST_F(BrowseTest, AFileWhoseDirectoryIsNoKeyIsToldAsDamage) {
+  // What another program may leave in file.directory; FOLIOT writes only whole numbers there.
+  for (const char* value : {"'B'", "'2abc'", "''", "2.5", "'99999999999999999999'"}) {
+    SCOPED_TRACE(value);
+    ws.catalogue->db().exec(std::string("UPDATE file SET directory = ") + value + " WHERE file = 4");
+    goTo(1, 1);
+    chooseFileListMode(ws, 12);
+    ASSERT_TRUE(ws.data.filesList.findKey(4));
+    try {
+      openFileListRow(ws);
+      ADD_FAILURE() << "no damage told";
+    } catch (const DamagedCatalogue& e) {
+      EXPECT_NE(std::string(e.what()).find("The catalogue is damaged: the column file.directory holds"),
+                std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ws.navigation.currentDirectory, 1);
+  }
 }
 
 TEST_F(BrowseTest, OpeningAFileOfTheAllFilesList) {

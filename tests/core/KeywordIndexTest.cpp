@@ -9,8 +9,10 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
 #include <set>
+#include <sys/resource.h>
 
 namespace foliot {
 namespace {
@@ -43,28 +45,71 @@ TEST(KeywordMatch, LetterCaseIsIgnoredInAnyOfTheFourColumns) {
 }
 
 TEST(KeywordMatch, OnePassFindsTheSameWordsAsOneSearchPerWord) {
-  // Words that overlap, nest and repeat, over random texts of a small alphabet.
-  const std::vector<std::string> words = {"ab", "b", "abc", "bca", "ab", "cab", "aaa", "A", "Bc", "cc"};
-  WordMatcher matcher(words);
-  std::mt19937 random(1234);
-  const char alphabet[] = "abcABC ";
-  for (int round = 0; round < 2000; ++round) {
-    std::vector<std::string> texts(4);
-    for (auto& t : texts) {
-      const int length = static_cast<int>(random() % 12);
-      for (int i = 0; i < length; ++i) t += alphabet[random() % 7];
-    }
-    std::set<std::size_t> found;
-    matcher.match({texts[0], texts[1], texts[2], texts[3]}, [&](std::size_t w) { EXPECT_TRUE(found.insert(w).second); });
-    for (std::size_t w = 0; w < words.size(); ++w) {
-      const bool expected = wordOccursIn(words[w], texts[0], texts[1], texts[2], texts[3]);
-      const std::string folded = caseFolded(words[w]);
-      bool naive = false;
-      for (const auto& t : texts) naive = naive || caseFolded(t).find(folded) != std::string::npos;
-      ASSERT_EQ(naive, expected);
-      ASSERT_EQ(found.count(w) == 1, naive) << words[w] << " in [" << texts[0] << "|" << texts[1] << "|" << texts[2] << "|" << texts[3] << "]";
+  // Words that overlap, nest and repeat, over random texts of a small alphabet; with every
+  // state's row full, and with full rows for only the root or the first few states, as a
+  // matcher of very long words has.
+  const std::vector<std::string> words = {"ab", "b", "abc", "bca", "ab", "cab", "aaa", "A", "Bc", "cc", "abcabcab"};
+  for (const std::size_t denseSlots : {WordMatcher::kMostDenseSlots, std::size_t{1}, std::size_t{16}}) {
+    SCOPED_TRACE(denseSlots);
+    WordMatcher matcher(words, denseSlots);
+    std::mt19937 random(1234);
+    const char alphabet[] = "abcABC ";
+    for (int round = 0; round < 2000; ++round) {
+      std::vector<std::string> texts(4);
+      for (auto& t : texts) {
+        const int length = static_cast<int>(random() % 12);
+        for (int i = 0; i < length; ++i) t += alphabet[random() % 7];
+      }
+      std::set<std::size_t> found;
+      matcher.match({texts[0], texts[1], texts[2], texts[3]}, [&](std::size_t w) { EXPECT_TRUE(found.insert(w).second); });
+      for (std::size_t w = 0; w < words.size(); ++w) {
+        const bool expected = wordOccursIn(words[w], texts[0], texts[1], texts[2], texts[3]);
+        const std::string folded = caseFolded(words[w]);
+        bool naive = false;
+        for (const auto& t : texts) naive = naive || caseFolded(t).find(folded) != std::string::npos;
+        ASSERT_EQ(naive, expected);
+        ASSERT_EQ(found.count(w) == 1, naive) << words[w] << " in [" << texts[0] << "|" << texts[1] << "|" << texts[2] << "|" << texts[3] << "]";
+      }
     }
   }
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+std::size_t addressSpaceInUse() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmSize:")) return std::stoul(line.substr(7)) * 1024;
+  }
+  return 0;
+}
+
+// 0 when a matcher of the word (and a part of it) finds the word with 256 MB of address space to spare.
+int matchInLittleSpace(const std::string& word) {
+  const rlim_t limit = addressSpaceInUse() + 256 * 1024 * 1024;
+  const rlimit space{limit, limit};
+  setrlimit(RLIMIT_AS, &space);
+  bool found = false;
+  try {
+    WordMatcher matcher({word, word.substr(1000, 500)});
+    matcher.match({"x" + word}, [&](std::size_t w) { found = found || w == 0; });
+  } catch (const std::bad_alloc&) {
+    return 2;
+  }
+  return found ? 0 : 1;
+}
+#endif
+
+TEST(KeywordMatch, MemoryGrowsWithTheWordsLengthNotWithTheLettersTheyUse) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer reserves address space of its own";
+#else
+  // A word of 2 MB over 90 different bytes: a full row for each of its states would take
+  // 2M x 91 x 4 bytes, twice while it is built.
+  std::mt19937 random(7);
+  std::string word;
+  for (int i = 0; i < 2 * 1024 * 1024; ++i) word += static_cast<char>(33 + random() % 90);
+  EXPECT_EXIT(std::_Exit(matchInLittleSpace(word)), ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 class RecordingProgress : public WorkProgress {
@@ -282,6 +327,51 @@ TEST_F(KeywordIndexTest, RefreshThatFailsLeavesTheLinksAsTheyWere) {
   loadKeywordList(ws);
   EXPECT_THROW(refreshAllKeywords(ws, progress), SQLite::Exception);
   EXPECT_EQ(links(), std::vector<std::string>{"2|5"});
+}
+
+TEST_F(KeywordIndexTest, WordTooLongForAKeywordIsRefusedAndLeftOutOfTheRefreshes) {
+  const std::string longest(kMostKeywordCharacters, 'f');
+  // 1,001 characters, of two bytes each: characters are counted, not bytes.
+  std::string tooLong = "ftp";
+  for (std::size_t i = tooLong.size(); i <= kMostKeywordCharacters; ++i) tooLong += "\xc3\xa9";
+  SQLite::Statement insert(db(), "INSERT INTO \"Index\" (entry, word) VALUES (?, ?)");
+  for (const auto& [entry, word] : {std::pair<int, std::string>{5, tooLong}, {6, "ftp" + longest.substr(3)}}) {
+    insert.bind(1, entry);
+    insert.bind(2, word);
+    insert.exec();
+    insert.reset();
+  }
+  db().exec("INSERT INTO IndexLink (\"Index\", File) VALUES (5, 1)");
+  loadKeywordList(ws);
+
+  const auto told = refreshAllKeywords(ws, progress);
+  ASSERT_TRUE(told.has_value());
+  EXPECT_NE(told->find("A keyword entry was left out of the refresh: a keyword may have at most 1,000 characters."),
+            std::string::npos) << *told;
+  EXPECT_NE(told->find("(1,001 characters)"), std::string::npos) << *told;
+  EXPECT_EQ(test::queryInt(db(), "SELECT count(*) FROM IndexLink WHERE \"Index\" = 5"), 0);
+  EXPECT_EQ(test::queryInt(db(), "SELECT count(*) FROM IndexLink WHERE \"Index\" = 2"), 3) << "the other words are refreshed";
+
+  ASSERT_TRUE(ws.data.index.findKey(5));
+  db().exec("INSERT INTO IndexLink (\"Index\", File) VALUES (5, 1)");
+  EXPECT_TRUE(refreshKeyword(ws, progress).has_value());
+  EXPECT_EQ(test::queryInt(db(), "SELECT count(*) FROM IndexLink WHERE \"Index\" = 5"), 0);
+  ASSERT_TRUE(ws.data.index.findKey(6));
+  EXPECT_FALSE(refreshKeyword(ws, progress).has_value()) << "1,000 characters make a keyword";
+
+  // Typed into an entry: refused, and the entry keeps the word it had.
+  ASSERT_TRUE(ws.data.index.findKey(2));
+  ws.data.index.setField("word", tooLong);
+  const auto refused = saveKeywordWord(ws);
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_EQ(*refused, "A keyword may have at most 1,000 characters; this one has 1,001. Shorten it; the entry keeps its "
+                      "earlier word.");
+  EXPECT_EQ(test::queryRows(db(), "SELECT word FROM \"Index\" WHERE entry = 2"), std::vector<std::string>{"ftp"});
+  EXPECT_EQ(ws.data.index.currentKey(), std::optional<Key>(2));
+  EXPECT_EQ(ws.data.index.currentValue("word"), std::optional<std::string>("ftp"));
+  ws.data.index.setField("word", longest);
+  EXPECT_FALSE(saveKeywordWord(ws).has_value());
+  EXPECT_EQ(test::queryRows(db(), "SELECT length(word) FROM \"Index\" WHERE entry = 2"), std::vector<std::string>{"1000"});
 }
 
 }  // namespace

@@ -142,20 +142,34 @@ TEST_F(SettingsTest, SiteWithoutAnyDirectoryIsTheFirstRunPath) {
 }
 
 TEST_F(SettingsTest, SettingsRowsAreRepairedSilently) {
-  // None in use: one is made from the prepared defaults.
-  db().exec("UPDATE System SET Active = 0");
-  db().exec("UPDATE System SET DefaultSite = 1");
-  EXPECT_EQ(load(), SettingsLoad::EndProgram) << "the new row knows no site";
+  // None in use: the newest row is in use again, with the site it names.
+  db().exec("UPDATE System SET Active = 0, DefaultSite = 2");
+  ASSERT_EQ(load(), SettingsLoad::Ready);
+  EXPECT_EQ(ws.navigation.currentSite, 2);
+  EXPECT_EQ(test::queryRows(db(), "SELECT id FROM System WHERE Active = -1"), std::vector<std::string>{"1"});
+  // None at all: one is made from the prepared defaults, naming the first site, since the
+  // catalogue holds sites.
+  db().exec("DELETE FROM System");
+  ws.navigation = {};
+  ASSERT_EQ(load(), SettingsLoad::Ready);
+  EXPECT_EQ(ws.navigation.currentSite, 1);
+  EXPECT_EQ(ws.navigation.currentDirectory, 10);
   EXPECT_EQ(test::queryRows(db(), "SELECT count(*), max(id), max(ShowMain), max(frmMainWidth) FROM System WHERE Active = -1"),
             std::vector<std::string>{"1|2|-1|6705"});
+  // ... and with no site yet, it names none: the first-run message.
+  db().exec("DELETE FROM System; DELETE FROM site");
+  ws.navigation = {};
+  EXPECT_EQ(load(), SettingsLoad::EndProgram);
+  EXPECT_EQ(test::queryRows(db(), "SELECT id, DefaultSite FROM System WHERE Active = -1"), std::vector<std::string>{"3|0"});
+  db().exec("INSERT INTO site (site, ipname) VALUES (1, 'host1'), (2, 'host2')");
   // Several in use: the newest stays in use.
   db().exec("INSERT INTO System (Active, editor, DefaultSite, DefaultDir) VALUES (-1, 'newest', 2, 20)");
-  db().exec("UPDATE System SET Active = -1 WHERE id = 1");
+  db().exec("UPDATE System SET Active = -1 WHERE id = 3");
   messages = ScriptedMessages();
   ws.navigation = {};
   ASSERT_EQ(load(), SettingsLoad::Ready);
   EXPECT_EQ(ws.startup.editorCommand, "newest");
-  EXPECT_EQ(test::queryRows(db(), "SELECT id FROM System WHERE Active = -1"), std::vector<std::string>{"3"});
+  EXPECT_EQ(test::queryRows(db(), "SELECT id FROM System WHERE Active = -1"), std::vector<std::string>{"4"});
   EXPECT_TRUE(messages.shown().empty());
 }
 

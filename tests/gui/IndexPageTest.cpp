@@ -81,6 +81,26 @@ class IndexPageTest : public QObject {
     QCOMPARE(QString::fromStdString(words(f)), QString("setup,zip"));
   }
 
+  void aWordTooLongForAKeywordIsToldWhenLeftAndWhenRefreshed() {
+    foliot::test::MainWindowFixture f;
+    f.ws().catalogue->db().exec("INSERT INTO \"Index\" (entry, word) VALUES (1, 'setup'), (2, 'zip' || printf('%.2000c', 'x'))");
+    QVERIFY(f.openMainWindow());
+    activate(f.main.get());
+    f.main->tabs()->setCurrentIndex(3);
+    QTest::mouseClick(button(f, "cmdRefreshAll"), Qt::LeftButton);
+    QCOMPARE(f.messages.shown().size(), std::size_t{1});
+    QVERIFY(f.messages.shown()[0].text.starts_with("A keyword entry was left out of the refresh"));
+    QVERIFY(f.main->isEnabled());
+    // Typed: told when the field is left, and the entry keeps its word.
+    wordField(f)->setFocus();
+    QTRY_VERIFY(wordField(f)->hasFocus());
+    QTest::keyClicks(wordField(f), QString(1001, 'y'));
+    QTest::keyClick(wordField(f), Qt::Key_Tab);
+    QTRY_COMPARE(f.messages.shown().size(), std::size_t{2});
+    QVERIFY(f.messages.shown()[1].text.starts_with("A keyword may have at most 1,000 characters; this one has 1,"));
+    QCOMPARE(QString::fromStdString(words(f)).left(6), QString("setup,"));
+  }
+
   void refreshAllFillsTheMatchesAndAMatchInAnotherSiteTakesTheWindowsThere() {
     foliot::test::MainWindowFixture f;  // host1 first, then ftp.cica.example, which is current
     f.ws().catalogue->db().exec("INSERT INTO \"Index\" (entry, word) VALUES (1, 'installer')");
