@@ -260,6 +260,9 @@ void FrmMain::changeEvent(QEvent* event) {
   }
 }
 
+// Only the width has a minimum: the snap leaves a low window as it is.
+TwipsSize FrmMain::minimumOuterTwips() const { return {kMainWindowMinimumWidth, 0}; }
+
 void FrmMain::relayout(TwipsSize outer) {
   const MainWindowLayout layout = layoutMainWindow(outer);
   tabmain_->resize(toPixels(layout.tabs.width, this), std::max(1, toPixels(layout.tabs.height, this)));

@@ -65,6 +65,7 @@ class FrmMain : public TwipsWindow {
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
+  TwipsSize minimumOuterTwips() const override;
 
  private:
   void buildMenus();

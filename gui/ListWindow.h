@@ -20,6 +20,7 @@ class ListWindow : public TwipsWindow {
  protected:
   // Lays the controls out for the outer size, in twips.
   virtual void relayout(TwipsSize outer) = 0;
+  TwipsSize minimumOuterTwips() const override { return kListWindowMinimum; }
 
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

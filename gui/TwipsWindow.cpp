@@ -1,9 +1,8 @@
 #include "gui/TwipsWindow.h"
 
+#include "gui/ScreenFit.h"
 #include "gui/Twips.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -11,27 +10,9 @@
 #include <QTimer>
 #include <QWindow>
 
-namespace foliot::gui {
-namespace {
-// A window counts as on a screen when at least this much of its frame shows there.
-constexpr int kVisibleWidth = 100;
-constexpr int kVisibleHeight = 40;
-}  // namespace
+#include <utility>
 
-QRect keepOnScreen(const QRect& frame) {
-  for (const QScreen* screen : QGuiApplication::screens()) {
-    const QRect seen = screen->availableGeometry().intersected(frame);
-    if (seen.width() >= std::min(kVisibleWidth, frame.width()) && seen.height() >= std::min(kVisibleHeight, frame.height())) {
-      return frame;
-    }
-  }
-  const QScreen* primary = QGuiApplication::primaryScreen();
-  if (!primary) return frame;
-  const QRect available = primary->availableGeometry();
-  QRect moved = frame;
-  moved.moveTopLeft(available.topLeft());
-  return moved;
-}
+namespace foliot::gui {
 
 TwipsWindow::TwipsWindow(QWidget* parent) : QMainWindow(parent) { setAcceptDrops(true); }
 
@@ -57,9 +38,18 @@ void TwipsWindow::dropEvent(QDropEvent* event) {
   emit filesDropped(paths);
 }
 
+QRect TwipsWindow::fitted(const QRect& placed) const {
+  const QSize extent = frameExtent(this);
+  const TwipsSize least = minimumOuterTwips();
+  const QRect frame = fitOnScreens(QRect(placed.topLeft(), placed.size() + extent),
+                                   QSize(toPixels(least.width, this), toPixels(least.height, this)));
+  return {frame.topLeft(), (frame.size() - extent).expandedTo(QSize(1, 1))};
+}
+
 TwipsRect TwipsWindow::twipsGeometry() const {
-  const QRect frame = frameGeometry();
-  return {toTwips(frame.y(), this), toTwips(frame.x(), this), toTwips(frame.width(), this), toTwips(frame.height(), this)};
+  // pos() is the frame's place, size() the inside: what move() and resize() take.
+  const QRect r = fitted(QRect(pos(), size()));
+  return {toTwips(r.y(), this), toTwips(r.x(), this), toTwips(r.width(), this), toTwips(r.height(), this)};
 }
 
 QSize frameExtent(const QWidget* window) {
@@ -83,22 +73,28 @@ void TwipsWindow::setOuterTwips(TwipsSize size) {
 }
 
 void TwipsWindow::setTwipsGeometry(const TwipsRect& rect) {
-  const QRect frame = keepOnScreen(QRect(toPixels(rect.left, this), toPixels(rect.top, this), toPixels(rect.width, this),
-                                         toPixels(rect.height, this)));
-  move(frame.topLeft());
-  setOuterTwips({rect.width, rect.height});
+  // A width or height no window can have (a damaged row) leaves the one the window has.
+  const auto length = [this](int twips, int current) { return twips > 0 ? std::max(1, toPixels(twips, this)) : current; };
+  const QRect r = fitted(QRect(toPixels(rect.left, this), toPixels(rect.top, this), length(rect.width, width()),
+                               length(rect.height, height())));
+  move(r.topLeft());
+  resize(r.size());
 }
 
 void TwipsWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  // The frame is known only once the window shows: the stored outer size is applied again.
-  if (pendingOuter_) {
-    const TwipsSize outer = *pendingOuter_;
-    pendingOuter_.reset();
-    QTimer::singleShot(0, this, [this, outer] {
-      if (!frameExtent(this).isNull()) setOuterTwips(outer);
-    });
-  }
+  // The frame is known only once the window shows: an outer size asked for before is applied
+  // again, and a frame that reaches past the screens is brought inside.
+  const std::optional<TwipsSize> outer = std::exchange(pendingOuter_, std::nullopt);
+  QTimer::singleShot(0, this, [this, outer] {
+    if (frameExtent(this).isNull()) return;
+    if (outer) setOuterTwips(*outer);
+    const QRect placed(pos(), size());
+    const QRect inside = fitted(placed);
+    if (inside == placed) return;
+    move(inside.topLeft());
+    resize(inside.size());
+  });
 }
 
 }  // namespace foliot::gui

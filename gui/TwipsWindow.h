@@ -1,6 +1,8 @@
 #pragma once
-// A top-level window whose position and outer size are kept in twips, as the settings store
-// them; stored geometry that would leave it off every screen brings it back onto the primary one.
+// A top-level window whose geometry is kept in twips, as the settings store it: the left and top
+// of its frame, and the width and height inside the frame. The window system adds its frame only
+// once the window shows, so this is what a window can be given before it shows and what it reports
+// back unchanged afterwards. Geometry off the screens or larger than them is brought inside.
 
 #include "core/layout/WorkingLayout.h"
 #include "core/settings/Settings.h"
@@ -16,7 +18,7 @@ class TwipsWindow : public QMainWindow {
  public:
   explicit TwipsWindow(QWidget* parent = nullptr);
 
-  // Left and top of the frame, width and height of the frame.
+  // Left and top of the frame, width and height inside it; inside the screens.
   TwipsRect twipsGeometry() const;
   void setTwipsGeometry(const TwipsRect& rect);
   // The outer size in twips, frame included.
@@ -28,18 +30,21 @@ class TwipsWindow : public QMainWindow {
   void filesDropped(const QStringList& paths);
 
  protected:
+  // The smallest outer size the window's own resize rule keeps, in twips.
+  virtual TwipsSize minimumOuterTwips() const { return {}; }
+
   void showEvent(QShowEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // Frame top-left and inside size, in pixels, brought inside the screens.
+  QRect fitted(const QRect& placed) const;
+
   std::optional<TwipsSize> pendingOuter_;
 };
 
 // The width and height the window system's frame adds to a window, in pixels.
 QSize frameExtent(const QWidget* window);
-
-// The pixel rectangle moved onto the primary screen when no screen shows enough of it.
-QRect keepOnScreen(const QRect& frame);
 
 }  // namespace foliot::gui

@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev libsqlitecpp-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine time
   fonts-dejavu-core desktop-file-utils
+  xvfb openbox xdotool
   clang-14 libclang-rt-14-dev
 )
 

@@ -4,7 +4,9 @@
 
 namespace foliot {
 
-TwipsSize snapListWindow(TwipsSize outer) { return {std::max(outer.width, 2000), std::max(outer.height, 2000)}; }
+TwipsSize snapListWindow(TwipsSize outer) {
+  return {std::max(outer.width, kListWindowMinimum.width), std::max(outer.height, kListWindowMinimum.height)};
+}
 
 ListWindowLayout layoutDirWindow(TwipsSize outer) {
   return {{outer.width - 140, outer.height - 820}, outer.width - 100};
@@ -16,7 +18,9 @@ ListWindowLayout layoutFilesWindow(TwipsSize outer) {
 
 ListWindowLayout layoutSiteWindow(TwipsSize outer) { return {{outer.width - 140, outer.height - 400}, 0}; }
 
-TwipsSize snapMainWindow(TwipsSize outer) { return outer.width < 6760 ? TwipsSize{6760, 6450} : outer; }
+TwipsSize snapMainWindow(TwipsSize outer) {
+  return outer.width < kMainWindowMinimumWidth ? TwipsSize{kMainWindowMinimumWidth, 6450} : outer;
+}
 
 MainWindowLayout layoutMainWindow(TwipsSize outer) {
   MainWindowLayout layout;

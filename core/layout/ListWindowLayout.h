@@ -7,6 +7,7 @@
 namespace foliot {
 
 // The list windows are never smaller than 2000 x 2000 in the normal state.
+inline constexpr TwipsSize kListWindowMinimum{2000, 2000};
 TwipsSize snapListWindow(TwipsSize outer);
 
 struct ListWindowLayout {
@@ -18,6 +19,7 @@ ListWindowLayout layoutFilesWindow(TwipsSize outer);
 ListWindowLayout layoutSiteWindow(TwipsSize outer);
 
 // The main window narrower than 6760 snaps to 6760 x 6450, whatever its height was.
+inline constexpr int kMainWindowMinimumWidth = 6760;
 TwipsSize snapMainWindow(TwipsSize outer);
 
 struct MainWindowLayout {
