@@ -2,6 +2,7 @@
 
 #include "core/Workspace.h"
 #include "core/catalogue/KeyField.h"
+#include "core/files/AtomicFile.h"
 #include "core/ports/ScriptedListingQuestion.h"
 #include "core/ports/ScriptedMessages.h"
 #include "core/startup/ProgramLocation.h"
@@ -24,7 +25,6 @@
 #include "core/import/ImportTexts.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QTextStream>
 
 #include <csignal>
@@ -59,16 +59,16 @@ std::unique_ptr<foliot::ListingQuestion> makeListingQuestion() {
 void logWindows(const foliot::gui::FrmMain& main) {
   const QString path = qEnvironmentVariable("FOLIOT_WINDOW_LOG");
   if (path.isEmpty()) return;
-  QFile file(path + ".partial");
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
-  QTextStream out(&file);
+  QString text;
+  QTextStream out(&text);
   for (const QWidget* w : {static_cast<const QWidget*>(&main), static_cast<const QWidget*>(main.dirWindow()),
                            static_cast<const QWidget*>(main.filesWindow()), static_cast<const QWidget*>(main.siteWindow())}) {
     out << w->objectName() << '\t' << (w->isVisible() ? "visible" : "hidden") << '\t' << w->windowTitle() << '\n';
   }
-  file.close();
-  QFile::remove(path);
-  file.rename(path);
+  out.flush();
+  // A reader that waits for the file never sees half of it.
+  const std::string bytes = text.toStdString();
+  foliot::writeFileAtomically(path.toStdString(), [&](std::ostream& file) { file << bytes; });
 }
 
 // Everything after the application object; a failure that nothing else handled leaves it by an

@@ -7,6 +7,7 @@
 #include "core/browse/BrowseTexts.h"
 #include "core/browse/NavigationState.h"
 #include "core/catalogue/Catalogue.h"
+#include "core/catalogue/CatalogueRun.h"
 #include "core/catalogue/DataSource.h"
 #include "core/import/ImportState.h"
 
@@ -46,6 +47,9 @@ struct DataSources {
 };
 
 struct Workspace {
+  // Spans every opening of the catalogue, a compaction's reopening too. Declared first so that
+  // it ends last: its end writes the clean-close mark through a connection of its own.
+  std::unique_ptr<CatalogueRun> run;
   std::unique_ptr<Catalogue> catalogue;
   NavigationState navigation;
   StartupValues startup;

@@ -1,11 +1,13 @@
 #include "core/catalogue/Schema.h"
 
+#include "core/files/AtomicFile.h"
 #include "core/search/SearchIndex.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 namespace foliot {
 namespace {
@@ -127,20 +129,22 @@ void createSchema(SQLite::Database& db) {
 }
 
 void writePreparedCatalogue(const std::string& path) {
-  if (std::filesystem::exists(path)) {
+  if (std::filesystem::exists(std::filesystem::symlink_status(path))) {
     throw std::runtime_error(path + " already exists; a catalogue is never overwritten");
   }
-  // Written under a temporary name and renamed, so a failure never leaves half a catalogue.
-  const std::string partial = path + ".partial";
-  std::filesystem::remove(partial);
-  try {
-    SQLite::Database db(partial, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+  // Written under a temporary name and put in place whole, and never over a file that appeared
+  // meanwhile.
+  AtomicFile file(path);
+  {
+    SQLite::Database db(file.temporaryPath(), SQLite::OPEN_READWRITE);
     createSchema(db);
-  } catch (...) {
-    std::filesystem::remove(partial);
-    throw;
   }
-  std::filesystem::rename(partial, path);
+  try {
+    file.commit(AtomicFile::Replace::Never);
+  } catch (const std::system_error& e) {
+    if (e.code() != std::errc::file_exists) throw;
+    throw std::runtime_error(path + " already exists; a catalogue is never overwritten");
+  }
 }
 
 }  // namespace foliot

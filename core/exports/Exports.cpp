@@ -2,38 +2,16 @@
 
 #include "core/Workspace.h"
 #include "core/filelist/FileListMode.h"
+#include "core/files/AtomicFile.h"
 #include "core/import/IndexDate.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <unordered_map>
 
 namespace foliot {
 namespace {
-
-// Writes through a temporary file beside the target and renames it over the target at the end.
-std::optional<std::string> writeAtomically(const std::string& path, const std::function<void(std::ostream&)>& write) {
-  const std::string partial = path + ".partial";
-  try {
-    {
-      std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-      if (!out) throw std::runtime_error("cannot write " + partial);
-      write(out);
-      out.flush();
-      if (!out) throw std::runtime_error("writing " + partial + " failed");
-    }
-    std::filesystem::rename(partial, path);
-    return std::nullopt;
-  } catch (const std::exception& e) {
-    std::error_code ignored;
-    std::filesystem::remove(partial, ignored);
-    return std::string(e.what());
-  }
-}
 
 std::string shown(const Field& value, const FileListColumn& column) {
   if (column.yesNo) return value && *value != "0" && !value->empty() ? "Yes" : "No";
@@ -73,7 +51,7 @@ std::string percentEncoded(std::string_view segment) {
 std::optional<std::string> exportFileListCsv(Workspace& ws, const std::string& path) {
   DataSource& list = ws.data.filesList;
   const auto columns = fileListColumns(ws.fileListMode);
-  return writeAtomically(path, [&](std::ostream& out) {
+  return writeFileAtomically(path, [&](std::ostream& out) {
     for (std::size_t c = 0; c < columns.size(); ++c) out << (c ? "," : "") << csvField(columns[c].heading);
     out << "\r\n";
     for (std::int64_t row = 0; row < list.rowCount(); ++row) {
@@ -108,7 +86,7 @@ std::optional<std::string> exportRetrieveList(Workspace& ws, const std::string& 
   SQLite::Statement files(db,
                           "SELECT s.ipname, f.directory, f.name FROM file f JOIN site s ON s.site = f.site "
                           "WHERE f.retrieve = -1 ORDER BY s.ipname, f.directory, f.name, f.file");
-  return writeAtomically(path, [&](std::ostream& out) {
+  return writeFileAtomically(path, [&](std::ostream& out) {
     while (files.executeStep()) {
       out << "ftp://" << percentEncoded(files.getColumn(0).getString()) << pathOf(files.getColumn(1).getInt64(), 0) << "/"
           << percentEncoded(files.getColumn(2).getString()) << "\n";

@@ -69,7 +69,14 @@ bool openCatalogue(Workspace& workspace, StartupPorts& ports) {
     return false;
   }
   try {
+    if (!workspace.run) {
+      workspace.run = std::make_unique<CatalogueRun>(workspace.catalogue->db(), workspace.startup.cataloguePath);
+    }
     upgradeOpenedCatalogue(workspace, ports.window);
+  } catch (const CatalogueError&) {
+    workspace.catalogue.reset();
+    say(messages, std::string(texts::kDatabaseWrong));
+    return false;
   } catch (const SQLite::Exception& e) {
     workspace.catalogue.reset();
     const std::string& path = workspace.startup.cataloguePath;

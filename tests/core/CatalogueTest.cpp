@@ -32,6 +32,15 @@ TEST(PreparedCatalogue, NeverOverwritesAFile) {
   EXPECT_EQ(test::readFile(dir.file("FOLIOT.mdb")), "years of notes");
 }
 
+TEST(PreparedCatalogue, LeavesAFileNamedLikeItsTemporary) {
+  test::TempDir dir;
+  test::writeFile(dir.file("FOLIOT.mdb.partial"), "the user's own");
+  writePreparedCatalogue(dir.file("FOLIOT.mdb"));
+  EXPECT_EQ(test::readFile(dir.file("FOLIOT.mdb.partial")), "the user's own");
+  EXPECT_EQ(test::folderEntries(dir.path()), (std::vector<std::string>{"FOLIOT.mdb", "FOLIOT.mdb.partial"}));
+  EXPECT_NO_THROW(Catalogue{dir.file("FOLIOT.mdb")});
+}
+
 TEST(Catalogue, KeysAreNeverReused) {
   test::TempDir dir;
   writePreparedCatalogue(dir.file("FOLIOT.mdb"));

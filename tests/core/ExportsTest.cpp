@@ -101,10 +101,40 @@ TEST_F(ExportsTest, FailedExportLeavesNoFile) {
   EXPECT_FALSE(std::filesystem::exists(target));
   // An existing file is replaced only by a whole export.
   test::writeFile(dir.file("kept.csv"), "earlier export");
-  std::filesystem::create_directory(dir.file("kept.csv.partial"));
-  test::writeFile(dir.file("kept.csv.partial/x"), "in the way");
-  EXPECT_TRUE(exportFileListCsv(ws, dir.file("kept.csv")).has_value());
+  {
+    const test::FileSizeLimit limit(8);
+    EXPECT_TRUE(exportFileListCsv(ws, dir.file("kept.csv")).has_value());
+  }
   EXPECT_EQ(test::readFile(dir.file("kept.csv")), "earlier export");
+}
+
+// A name beside the target that looks like a temporary is somebody's: a file of the user's,
+// or a link into another folder. Neither is written, removed or followed.
+TEST_F(ExportsTest, FilesNamedLikeATemporaryAreLeftAlone) {
+  const std::pair<const char*, std::optional<std::string> (*)(Workspace&, const std::string&)> exports[] = {
+      {"list.csv", exportFileListCsv}, {"urls.txt", exportRetrieveList}};
+  for (const auto& [name, exportTo] : exports) {
+    test::TempDir reference;
+    ASSERT_EQ(exportTo(ws, reference.file(name)), std::nullopt);
+    for (const bool link : {false, true}) {
+      test::TempDir folder, elsewhere;
+      const std::string target = folder.file(name), neighbour = target + ".partial";
+      test::writeFile(elsewhere.file("victim.txt"), "another folder's file");
+      if (link) {
+        std::filesystem::create_symlink(elsewhere.file("victim.txt"), neighbour);
+      } else {
+        test::writeFile(neighbour, "the user's own");
+      }
+      test::writeFile(target, "an earlier export");
+      ASSERT_EQ(exportTo(ws, target), std::nullopt) << name;
+
+      EXPECT_EQ(test::readFile(target), test::readFile(reference.file(name))) << name;
+      EXPECT_EQ(std::filesystem::is_symlink(neighbour), link) << name;
+      EXPECT_EQ(test::readFile(neighbour), link ? "another folder's file" : "the user's own") << name;
+      EXPECT_EQ(test::readFile(elsewhere.file("victim.txt")), "another folder's file") << name;
+      EXPECT_EQ(test::folderEntries(folder.path()), (std::vector<std::string>{name, std::string(name) + ".partial"}));
+    }
+  }
 }
 
 }  // namespace

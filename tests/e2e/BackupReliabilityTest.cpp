@@ -1,0 +1,181 @@
+// Copies of the catalogue and how FOLIOT takes them: a copy made while a killed run's journal
+// lay beside the catalogue holds half a write, and must be refused untouched; the original with
+// its journal must open whole. Which runs leave the catalogue marked as not closed cleanly.
+
+#include "core/startup/StartupTexts.h"
+#include "tests/e2e/ProgramRunner.h"
+#include "tests/support/TestSupport.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace foliot {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+using test::Exit;
+using test::Launch;
+using test::ProgramFolder;
+
+const std::string kDamaged = "message\tFOLIOT\t" + std::string(texts::kDatabaseWrong);
+
+// foliot-genindex's synthetic index of the given lines with the given "Last Updated" date.
+void writeIndex(const std::string& path, int lines, unsigned seed, const std::string& lastUpdated) {
+  Launch generate;
+  generate.argv = {FOLIOT_GENINDEX, std::to_string(lines), std::to_string(seed)};
+  generate.outputFile = path;
+  ASSERT_EQ(test::waitForExit(test::spawn(generate)), 0);
+  std::string text = test::readFile(path);
+  const std::string stamp = "Last Updated: 12/22/26";
+  const std::size_t at = text.find(stamp);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, stamp.size(), "Last Updated: " + lastUpdated);
+  test::writeFile(path, text);
+}
+
+struct Running {
+  pid_t pid;
+  ~Running() {
+    if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
+// Waits, up to a deadline, until the condition holds or the process has ended.
+bool waitWhileRunning(pid_t pid, const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition()) return true;
+    if (waitpid(pid, nullptr, WNOHANG) != 0) return false;
+    std::this_thread::sleep_for(milliseconds(1));
+  }
+  return false;
+}
+
+std::uintmax_t sizeOf(const std::string& path) {
+  std::error_code missing;
+  const auto size = fs::file_size(path, missing);
+  return missing ? 0 : size;
+}
+
+std::string integrityOf(const std::string& path) {
+  SQLite::Database db(path, SQLite::OPEN_READONLY);
+  std::string verdict;
+  for (const std::string& line : test::queryRows(db, "PRAGMA integrity_check")) verdict += line;
+  return verdict;
+}
+
+int applicationId(ProgramFolder& program) {
+  return std::stoi(program.rows("PRAGMA application_id").at(0));
+}
+
+// A 30,000-file catalogue, and a 100,000-line listing of the same directory that updates its
+// rows in place: past SQLite's page cache, so pages are written into the catalogue before the
+// commit, with their earlier contents in the journal.
+TEST(Backup, ACopyMadeBesideAHotJournalIsRefusedUntouchedAndTheOriginalOpensWhole) {
+  ProgramFolder program;
+  program.install("foliot");
+  writeIndex(program.dir.file("first.txt"), 30000, 3, "12/01/26");
+  writeIndex(program.dir.file("newer.txt"), 100000, 7, "12/22/26");
+  ASSERT_EQ(program.run({program.dir.file("first.txt")}).code, 0);
+  const std::string before = program.dir.file("before.mdb");
+  fs::copy_file(program.catalogue(), before);
+  const std::string journal = program.catalogue() + "-journal";
+
+  int damagedCopies = 0;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    fs::remove(journal);
+    fs::copy_file(before, program.catalogue(), fs::copy_options::overwrite_existing);
+    Running import{program.start({program.dir.file("newer.txt")})};
+    // Well past the 2 MB page cache: pages have been written into the catalogue.
+    ASSERT_TRUE(waitWhileRunning(import.pid, [&] { return sizeOf(journal) > 6 * 1024 * 1024; }))
+        << "the import ended before its journal grew";
+    kill(import.pid, SIGKILL);
+    ASSERT_EQ(program.finish(import.pid).code, -3);
+    ASSERT_TRUE(fs::exists(journal));
+
+    // The copy a user makes of FOLIOT.mdb alone, put in a program folder of its own.
+    ProgramFolder copy;
+    fs::copy_file(program.catalogue(), copy.catalogue());
+    copy.install("foliot");
+    if (integrityOf(copy.catalogue()) == "ok") continue;  // nothing of the write reached its pages
+    ++damagedCopies;
+    const std::string bytes = test::readFile(copy.catalogue());
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{FOLIOT_SAMPLE}}) {
+      const Exit exit = copy.finish(copy.start(args), std::chrono::seconds(20));
+      EXPECT_EQ(exit.code, 0) << args.size();
+      EXPECT_EQ(exit.messages, std::vector<std::string>{kDamaged}) << args.size();
+      EXPECT_TRUE(test::readFile(copy.catalogue()) == bytes) << "the copy was written into " << args.size();
+      EXPECT_EQ(test::folderEntries(copy.dir.path()),
+                (std::vector<std::string>{"FOLIOT.mdb", "foliot", "messages.log"}));
+    }
+  }
+  std::cout << damagedCopies << " of 4 copies were damaged\n";
+  EXPECT_GT(damagedCopies, 0) << "no copy held half a write";
+
+  // The original keeps its journal, which takes the interrupted import back.
+  const Exit exit = program.run({FOLIOT_SAMPLE});
+  EXPECT_EQ(exit.code, 0);
+  EXPECT_TRUE(exit.messages.empty()) << exit.messages[0];
+  EXPECT_FALSE(fs::exists(journal));
+  EXPECT_EQ(program.rows("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+  EXPECT_EQ(program.rows("SELECT site, count(*) FROM file GROUP BY site ORDER BY site"),
+            (std::vector<std::string>{"1|30000", "2|6"}));
+  EXPECT_EQ(program.rows("SELECT rtrim(lastup) FROM directory WHERE site = 1 AND lastup IS NOT NULL"),
+            std::vector<std::string>{"12/01/26"});
+}
+
+// The mark stays while any FOLIOT has the catalogue open, so that a copy made during any run's
+// write is known; the last one to close clears it, so that the next start checks nothing.
+TEST(Backup, OnlyTheLastRunToCloseMarksTheCatalogueClosedCleanly) {
+  ProgramFolder program;
+  program.install("foliot");
+  writeIndex(program.dir.file("other.txt"), 2000, 9, "12/22/26");
+  writeIndex(program.dir.file("third.txt"), 500, 5, "12/23/26");
+  ASSERT_EQ(program.run({program.dir.file("other.txt")}).code, 0);
+  EXPECT_EQ(applicationId(program), 0) << "after an import that ended the program";
+  // The main window's close saves the settings, which name where the next start opens.
+  program.sql("UPDATE System SET ShowMain = -1");
+  {
+    Running imported{program.start({FOLIOT_SAMPLE})};
+    ASSERT_TRUE(waitWhileRunning(imported.pid, [&] { return fs::exists(program.dir.file("windows.log")); }));
+    kill(imported.pid, SIGTERM);
+    ASSERT_EQ(program.finish(imported.pid).code, 0);
+  }
+  EXPECT_EQ(applicationId(program), 0) << "after the main window was closed";
+
+  Launch first = program.launch({});
+  first.env.push_back("FOLIOT_MESSAGE_LOG=" + program.dir.file("first-messages.log"));
+  first.env.push_back("FOLIOT_WINDOW_LOG=" + program.dir.file("first-windows.log"));
+  Running open{test::spawn(first)};
+  ASSERT_TRUE(waitWhileRunning(open.pid, [&] { return fs::exists(program.dir.file("first-windows.log")); }));
+  EXPECT_NE(applicationId(program), 0) << "while the main window is open";
+
+  program.sql("UPDATE System SET ShowMain = 0");
+  const Exit second = program.runAs(program.launch({program.dir.file("third.txt")}), std::chrono::seconds(30));
+  EXPECT_EQ(second.code, 0);
+  EXPECT_TRUE(second.messages.empty()) << second.messages[0];
+  EXPECT_NE(applicationId(program), 0) << "after a second FOLIOT ended, with the first still open";
+
+  kill(open.pid, SIGTERM);
+  const Exit closed = program.finish(open.pid, std::chrono::seconds(30), "first-messages.log");
+  EXPECT_EQ(closed.code, 0);
+  EXPECT_TRUE(closed.messages.empty()) << closed.messages[0];
+  EXPECT_EQ(applicationId(program), 0) << "after the last one closed";
+  EXPECT_EQ(program.rows("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+}
+
+}  // namespace
+}  // namespace foliot
