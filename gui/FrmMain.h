@@ -4,6 +4,7 @@
 // them while it is minimised, and closes them when it closes, which ends the program.
 
 #include "core/Signal.h"
+#include "core/layout/ListWindowLayout.h"
 #include "core/settings/Settings.h"
 #include "gui/TwipsWindow.h"
 
@@ -66,6 +67,7 @@ class FrmMain : public TwipsWindow {
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
   TwipsSize minimumOuterTwips() const override;
+  TwipsSize snappedOuterTwips(TwipsSize outer) const override { return snapMainWindow(outer); }
 
  private:
   void buildMenus();

@@ -21,6 +21,7 @@ class ListWindow : public TwipsWindow {
   // Lays the controls out for the outer size, in twips.
   virtual void relayout(TwipsSize outer) = 0;
   TwipsSize minimumOuterTwips() const override { return kListWindowMinimum; }
+  TwipsSize snappedOuterTwips(TwipsSize outer) const override { return snapListWindow(outer); }
 
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

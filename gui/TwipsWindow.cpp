@@ -38,17 +38,17 @@ void TwipsWindow::dropEvent(QDropEvent* event) {
   emit filesDropped(paths);
 }
 
-QRect TwipsWindow::fitted(const QRect& placed) const {
-  const QSize extent = frameExtent(this);
+QRect TwipsWindow::fitted(const QRect& outer) const {
   const TwipsSize least = minimumOuterTwips();
-  const QRect frame = fitOnScreens(QRect(placed.topLeft(), placed.size() + extent),
-                                   QSize(toPixels(least.width, this), toPixels(least.height, this)));
-  return {frame.topLeft(), (frame.size() - extent).expandedTo(QSize(1, 1))};
+  return fitOnScreens(outer, QSize(toPixels(least.width, this), toPixels(least.height, this)));
 }
 
 TwipsRect TwipsWindow::twipsGeometry() const {
-  // pos() is the frame's place, size() the inside: what move() and resize() take.
-  const QRect r = fitted(QRect(pos(), size()));
+  // pos() is the frame's place. Until the frame is known the size given is what counts: the
+  // window's own size then lacks the frame, and storing it would grow the window at each start.
+  const QSize outer = pendingOuter_ ? QSize(toPixels(pendingOuter_->width, this), toPixels(pendingOuter_->height, this))
+                                    : size() + frameExtent(this);
+  const QRect r = fitted(QRect(pos(), outer));
   return {toTwips(r.y(), this), toTwips(r.x(), this), toTwips(r.width(), this), toTwips(r.height(), this)};
 }
 
@@ -67,34 +67,53 @@ TwipsSize TwipsWindow::outerTwips() const {
 }
 
 void TwipsWindow::setOuterTwips(TwipsSize size) {
+  size = snappedOuterTwips(size);
   const QSize margins = frameExtent(this);
   resize(std::max(1, toPixels(size.width, this) - margins.width()), std::max(1, toPixels(size.height, this) - margins.height()));
-  if (!isVisible()) pendingOuter_ = size;
+  if (margins.isNull()) pendingOuter_ = size;
 }
 
 void TwipsWindow::setTwipsGeometry(const TwipsRect& rect) {
   // A width or height no window can have (a damaged row) leaves the one the window has.
-  const auto length = [this](int twips, int current) { return twips > 0 ? std::max(1, toPixels(twips, this)) : current; };
-  const QRect r = fitted(QRect(toPixels(rect.left, this), toPixels(rect.top, this), length(rect.width, width()),
-                               length(rect.height, height())));
+  const TwipsSize current = outerTwips();
+  const auto length = [this](int twips, int now) { return std::max(1, toPixels(twips > 0 ? twips : now, this)); };
+  const TwipsSize wanted = snappedOuterTwips(
+      {toTwips(length(rect.width, current.width), this), toTwips(length(rect.height, current.height), this)});
+  const QRect r = fitted(QRect(toPixels(rect.left, this), toPixels(rect.top, this), toPixels(wanted.width, this),
+                               toPixels(wanted.height, this)));
   move(r.topLeft());
-  resize(r.size());
+  setOuterTwips({toTwips(r.width(), this), toTwips(r.height(), this)});
 }
 
 void TwipsWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  // The frame is known only once the window shows: an outer size asked for before is applied
-  // again, and a frame that reaches past the screens is brought inside.
-  const std::optional<TwipsSize> outer = std::exchange(pendingOuter_, std::nullopt);
-  QTimer::singleShot(0, this, [this, outer] {
-    if (frameExtent(this).isNull()) return;
-    if (outer) setOuterTwips(*outer);
-    const QRect placed(pos(), size());
-    const QRect inside = fitted(placed);
-    if (inside == placed) return;
-    move(inside.topLeft());
-    resize(inside.size());
+  // The window manager frames the window some time after it maps; it is waited for a while, and
+  // a window system without frames leaves the window as it was given.
+  if (!frameWait_) {
+    frameWait_ = new QTimer(this);
+    frameWait_->setInterval(20);
+    connect(frameWait_, &QTimer::timeout, this, [this] {
+      if (!frameExtent(this).isNull() || ++frameChecks_ >= 100) frameKnown();
+    });
+  }
+  frameChecks_ = 0;
+  frameWait_->start();
+  QTimer::singleShot(0, this, [this] {
+    if (frameWait_->isActive() && !frameExtent(this).isNull()) frameKnown();
   });
+}
+
+void TwipsWindow::frameKnown() {
+  frameWait_->stop();
+  const std::optional<TwipsSize> outer = std::exchange(pendingOuter_, std::nullopt);
+  if (frameExtent(this).isNull()) return;
+  if (outer) setOuterTwips(*outer);
+  const QSize extent = frameExtent(this);
+  const QRect placed(pos(), size() + extent);
+  const QRect inside = fitted(placed);
+  if (inside == placed) return;
+  move(inside.topLeft());
+  resize((inside.size() - extent).expandedTo(QSize(1, 1)));
 }
 
 }  // namespace foliot::gui

@@ -364,8 +364,8 @@ class WriteLock {
   SQLite::Database db_;
 };
 
-// An import waits for another FOLIOT's write as long as the busy timeout; past it, it ends
-// with the reason and writes nothing.
+// An import waits for another FOLIOT's write as long as the busy timeout; past it, the start
+// (whose first write marks the catalogue in use) says the catalogue is in use and writes nothing.
 TEST(Reliability, ImportWaitsForAnotherWriterAsLongAsTheBusyTimeout) {
   struct Case {
     const char* name;
@@ -403,8 +403,8 @@ TEST(Reliability, ImportWaitsForAnotherWriterAsLongAsTheBusyTimeout) {
     } else {
       EXPECT_TRUE(ended) << "still waiting after " << c.held.count() << " ms";
       EXPECT_GE(waited, milliseconds(5000)) << "gave up before the busy timeout";
-      EXPECT_EQ(exit.messages, std::vector<std::string>{"message\tFOLIOT\tThe catalogue could not be written; nothing "
-                                                        "of this import was kept.\\ndatabase is locked"});
+      EXPECT_EQ(exit.messages, std::vector<std::string>{"message\tFOLIOT\tThe catalogue " + program.catalogue() +
+                                                        " is in use by another program. Close it and start FOLIOT again."});
       EXPECT_EQ(image(program.catalogue()), before);
     }
   }

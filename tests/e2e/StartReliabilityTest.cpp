@@ -1,6 +1,6 @@
 // How the real foliot starts when the catalogue is held by another program, or when what it is
 // given to import is no regular file: it ends with a message, never by a signal and never stuck,
-// and the catalogue keeps every byte.
+// and the catalogue keeps what it held.
 
 #include "tests/e2e/ProgramRunner.h"
 #include "tests/support/TestSupport.h"
@@ -31,6 +31,23 @@ constexpr std::chrono::seconds kGuard{40};
 std::string inUse(const std::string& catalogue) {
   return "message\tFOLIOT\tThe catalogue " + catalogue +
          " is in use by another program. Close it and start FOLIOT again.";
+}
+
+// Every row of every table, the search index's included: what a run that writes nothing keeps.
+// (A run marks the catalogue in use and clears the mark at its end, so the file's bytes change.)
+std::string tableContents(const std::string& catalogue) {
+  SQLite::Database db(catalogue, SQLite::OPEN_READONLY);
+  std::string all;
+  for (const std::string& table :
+       test::queryRows(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND sql NOT LIKE 'CREATE VIRTUAL%' ORDER BY name")) {
+    all += "[" + table + "]\n";
+    SQLite::Statement rows(db, "SELECT * FROM \"" + table + "\"");
+    while (rows.executeStep()) {
+      for (int i = 0; i < rows.getColumnCount(); ++i) all += rows.getColumn(i).getString() + '\t';
+      all += '\n';
+    }
+  }
+  return all;
 }
 
 struct HeldCase {
@@ -76,8 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         HeldCase{"ExclusiveLockWithoutAFile", "", "BEGIN EXCLUSIVE", false, 0},
         HeldCase{"ExclusiveLockWithAnIndex", "", "BEGIN EXCLUSIVE", true, 0},
         // Readers get in, the main window's settings load must write (no settings row is in use).
-        HeldCase{"WriteLockWhileTheSettingsLoadMustWrite", "UPDATE System SET Active = 0",
-                 "BEGIN IMMEDIATE; UPDATE System SET editor = editor", false, 1}),
+        HeldCase{"WriteLockWithNoActiveSettingsRow", "UPDATE System SET Active = 0",
+                 "BEGIN IMMEDIATE; UPDATE System SET editor = editor", false, 0}),
     [](const auto& instance) { return std::string(instance.param.name); });
 
 // A named pipe that the test holds open: data written into it stays until someone reads it.
@@ -107,7 +124,7 @@ TEST_P(IndexThatIsNoRegularFile, IsRefusedAtOnceAndNothingIsWritten) {
   ProgramFolder program;
   program.install("foliot");
   ASSERT_EQ(program.run({FOLIOT_SAMPLE}).code, 0);
-  const std::string before = test::readFile(program.catalogue());
+  const std::string before = tableContents(program.catalogue());
 
   std::string index = program.dir.file("index.txt");
   std::unique_ptr<HeldPipe> held;
@@ -129,7 +146,7 @@ TEST_P(IndexThatIsNoRegularFile, IsRefusedAtOnceAndNothingIsWritten) {
   EXPECT_EQ(exit.code, 0) << "-2: still running at the guard, -3: ended by a signal";
   EXPECT_EQ(exit.messages,
             std::vector<std::string>{"message\tFOLIOT\tFOLIOT cannot open the file " + index + "\\n" + c.reason});
-  EXPECT_TRUE(test::readFile(program.catalogue()) == before) << "the catalogue was changed";
+  EXPECT_TRUE(tableContents(program.catalogue()) == before) << "the catalogue was changed";
   EXPECT_FALSE(fs::exists(program.catalogue() + "-journal"));
 }
 
