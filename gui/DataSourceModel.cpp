@@ -4,6 +4,20 @@
 #include "core/import/IndexDate.h"
 
 namespace foliot::gui {
+namespace {
+
+// A cell shows the start of a text only. A long one (a description of megabytes) would be
+// converted and laid out whole each time the grid paints or measures the cell.
+constexpr std::size_t kCellBytes = 1024;
+
+QString cellText(const std::string& value) {
+  if (value.size() <= kCellBytes) return QString::fromStdString(value);
+  std::size_t end = kCellBytes;
+  while (end > 0 && (static_cast<unsigned char>(value[end]) & 0xC0) == 0x80) --end;  // never inside a character
+  return QString::fromUtf8(value.data(), static_cast<qsizetype>(end));
+}
+
+}  // namespace
 
 DataSourceModel::DataSourceModel(DataSource& source, QObject* parent) : QAbstractTableModel(parent), source_(source) {
   onReset_ = source_.reset.connect([this] {
@@ -41,7 +55,7 @@ QVariant DataSourceModel::data(const QModelIndex& index, int role) const {
     case GridColumn::Format::Text:
       break;
   }
-  return value ? QString::fromStdString(*value) : QString();
+  return value ? cellText(*value) : QString();
 }
 
 QVariant DataSourceModel::headerData(int section, Qt::Orientation orientation, int role) const {

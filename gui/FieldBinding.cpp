@@ -2,6 +2,7 @@
 
 #include "core/catalogue/DataSource.h"
 #include "core/import/IndexDate.h"
+#include "gui/LongTextLayout.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -9,6 +10,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTimer>
+
+#include <limits>
 
 namespace foliot::gui {
 
@@ -18,6 +21,11 @@ FieldBinding::FieldBinding(QWidget* field, DataSource& source, std::string colum
   if (kind_ == Kind::DisplayOnly && focusTarget) new FocusForwarder(field_, focusTarget);
   if (kind_ != Kind::Editable) setReadOnly(true);
   if (kind_ == Kind::Shown) field_->setFocusPolicy(Qt::NoFocus);
+  // A line field holds 32,767 characters unless told otherwise; an editable one must hold the whole
+  // value, or leaving it would store the value cut. Display-only fields show only their start anyway.
+  if (auto* line = qobject_cast<QLineEdit*>(field_); line && kind_ == Kind::Editable) {
+    line->setMaxLength(std::numeric_limits<int>::max());
+  }
   onCurrent_ = source_.currentChanged.connect([this] { load(); });
   onReset_ = source_.reset.connect([this] { load(); });
   onRows_ = source_.rowsChanged.connect([this] {
@@ -52,8 +60,19 @@ void FieldBinding::setText(const QString& value) {
   if (auto* line = qobject_cast<QLineEdit*>(field_)) {
     line->setText(value);
     line->setCursorPosition(0);
+    line->setModified(false);
   }
-  if (auto* plain = qobject_cast<QPlainTextEdit*>(field_)) plain->setPlainText(value);
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(field_)) {
+    fitLayoutToLength(*plain, value.size());
+    plain->setPlainText(value);
+    plain->document()->setModified(false);
+  }
+}
+
+bool FieldBinding::typedInto() const {
+  if (auto* line = qobject_cast<QLineEdit*>(field_)) return line->isModified();
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(field_)) return plain->document()->isModified();
+  return false;
 }
 
 void FieldBinding::setReadOnly(bool readOnly) {
@@ -75,12 +94,17 @@ void FieldBinding::load() {
   setText(loaded_);
 }
 
+// Only what the user typed is saved: a field that merely had the focus writes nothing back, so
+// a value the field cannot show exactly as stored stays as it is.
 void FieldBinding::save() {
+  if (!typedInto()) return;
   const QString typed = text();
   if (typed == loaded_ || !source_.currentKey()) return;
   source_.setField(column_, typed.toStdString());
   source_.commit();
   loaded_ = typed;
+  if (auto* line = qobject_cast<QLineEdit*>(field_)) line->setModified(false);
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(field_)) plain->document()->setModified(false);
 }
 
 bool FieldBinding::eventFilter(QObject* watched, QEvent* event) {

@@ -1,7 +1,7 @@
 #pragma once
 // Fields bound to a column of a data source's current row. An editable field saves the row
-// when it loses the focus; a check box saves it when clicked; a display-only field hands the
-// focus on to the field the user can type into.
+// when it loses the focus after the user changed its text; a check box saves it when clicked; a
+// display-only field hands the focus on to the field the user can type into.
 
 #include "core/Signal.h"
 
@@ -33,6 +33,7 @@ class FieldBinding : public QObject {
 
  private:
   void save();
+  bool typedInto() const;  // the user changed the text since it was loaded or saved
   QString text() const;
   void setText(const QString& text);
   void setReadOnly(bool readOnly);

@@ -8,6 +8,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <unordered_set>
+#include <vector>
 
 namespace foliot {
 namespace {
@@ -22,8 +23,13 @@ struct DirectoryRow {
   std::string dsc;
 };
 
-std::optional<DirectoryRow> lookupDirectory(SQLite::Database& db, Key site, Key directory) {
-  SQLite::Statement query(db, "SELECT site, above, name, dsc FROM directory WHERE site = ? AND directory = ?");
+constexpr const char* kDirectoryQuery = "SELECT site, above, name, dsc FROM directory WHERE site = ? AND directory = ?";
+
+// What stands in the path texts for the levels above those they show.
+constexpr const char* kCutPathLevels = "...";
+
+std::optional<DirectoryRow> lookupDirectory(SQLite::Statement& query, Key site, Key directory) {
+  query.reset();
   query.bind(1, site);
   query.bind(2, directory);
   if (!query.executeStep()) return std::nullopt;
@@ -99,7 +105,8 @@ void showDirectoryCaptions(Workspace& ws) {
   const bool allFiles = isAllFilesMode(ws.fileListMode);
 
   std::string path, moveUpText;
-  const auto current = lookupDirectory(db, nav.currentSite, nav.currentDirectory);
+  SQLite::Statement lookup(db, kDirectoryQuery);
+  const auto current = lookupDirectory(lookup, nav.currentSite, nav.currentDirectory);
   Key walk = current ? current->above : 0;
   path = "\\" + (current ? current->name : std::string());
 
@@ -116,16 +123,22 @@ void showDirectoryCaptions(Workspace& ws) {
     path = "\\... [root]";
     moveUpText = "ROOT";
   } else {
-    // A damaged catalogue may hold a loop of parents: each directory is walked once.
+    // The parents' names, nearest first. A damaged catalogue may hold a loop of parents: each
+    // directory is walked once. A very deep path is walked only as far as its texts can show.
+    std::vector<std::string> names;
+    std::size_t length = 0;
     std::unordered_set<Key> seen{nav.currentDirectory};
-    while (walk != 0 && seen.insert(walk).second) {
-      const auto row = lookupDirectory(db, nav.currentSite, walk);
+    while (walk != 0 && length < kPathTextCharacters && seen.insert(walk).second) {
+      auto row = lookupDirectory(lookup, nav.currentSite, walk);
       if (!row) break;
-      moveUpText = "\\" + row->name + moveUpText;
-      path = "\\" + row->name + path;
+      length += row->name.size() + 1;
+      names.push_back(std::move(row->name));
       walk = row->above;
     }
-    path += "...";
+    if (walk != 0 && length >= kPathTextCharacters) moveUpText = kCutPathLevels;
+    moveUpText.reserve(length + moveUpText.size());
+    for (auto name = names.rbegin(); name != names.rend(); ++name) (moveUpText += '\\') += *name;
+    path = moveUpText + path + "...";
   }
 
   t.filesGridCaption = "Files in " + path;

@@ -4,6 +4,7 @@
 
 #include "core/browse/NavigationState.h"
 
+#include <cstddef>
 #include <optional>
 
 namespace foliot {
@@ -14,6 +15,10 @@ struct Workspace;
 // refreshes the file list. A current directory that no longer exists falls back to the first
 // directory of the site, or of the first site.
 void changeDirectory(Workspace& ws);
+
+// The path texts show the levels nearest the current directory up to about this many characters;
+// the levels above those show as "..." at the start.
+inline constexpr std::size_t kPathTextCharacters = 4096;
 
 // Builds the path and move-up texts and the captions of the directory and file windows.
 void showDirectoryCaptions(Workspace& ws);

@@ -9,6 +9,8 @@
 
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace foliot {
 namespace {
@@ -65,30 +67,46 @@ std::optional<std::string> exportFileListCsv(Workspace& ws, const std::string& p
 
 std::optional<std::string> exportRetrieveList(Workspace& ws, const std::string& path) {
   SQLite::Database& db = ws.catalogue->db();
-  // A directory's path from the top of its site, each level encoded; kept per directory.
-  std::unordered_map<Key, std::string> paths;
+  // Each directory's parent and encoded name, read once however many paths pass through it; a
+  // path is put together whole, however deep, by walking these up to the top of its site.
+  struct Level {
+    Key above;
+    std::string segment;
+  };
+  std::unordered_map<Key, Level> levels;
   SQLite::Statement parent(db, "SELECT above, name FROM directory WHERE directory = ?");
-  const std::function<std::string(Key, int)> pathOf = [&](Key directory, int depth) -> std::string {
-    if (directory == 0 || depth > 10000) return {};
-    if (const auto it = paths.find(directory); it != paths.end()) return it->second;
+  const auto levelOf = [&](Key directory) -> const Level* {
+    if (const auto it = levels.find(directory); it != levels.end()) return &it->second;
+    parent.reset();
     parent.bind(1, directory);
-    std::string result;
-    if (parent.executeStep()) {
-      const Key above = parent.getColumn(0).getInt64();
-      const std::string name = parent.getColumn(1).getString();
-      parent.reset();
-      result = pathOf(above, depth + 1) + "/" + percentEncoded(name);
-    } else {
-      parent.reset();
+    if (!parent.executeStep()) return nullptr;
+    Level level{parent.getColumn(0).getInt64(), "/" + percentEncoded(parent.getColumn(1).getString())};
+    return &levels.emplace(directory, std::move(level)).first->second;
+  };
+  // Files come directory by directory: the last path is kept for the next file.
+  Key lastDirectory = 0;
+  std::string lastPath;
+  const auto pathOf = [&](Key directory) -> const std::string& {
+    if (directory == lastDirectory && !lastPath.empty()) return lastPath;
+    std::vector<const std::string*> segments;
+    std::unordered_set<Key> seen;  // a damaged catalogue's loop of parents is walked once
+    for (Key at = directory; at != 0 && seen.insert(at).second;) {
+      const Level* level = levelOf(at);
+      if (!level) break;
+      segments.push_back(&level->segment);
+      at = level->above;
     }
-    return paths[directory] = result;
+    lastDirectory = directory;
+    lastPath.clear();
+    for (auto segment = segments.rbegin(); segment != segments.rend(); ++segment) lastPath += **segment;
+    return lastPath;
   };
   SQLite::Statement files(db,
                           "SELECT s.ipname, f.directory, f.name FROM file f JOIN site s ON s.site = f.site "
                           "WHERE f.retrieve = -1 ORDER BY s.ipname, f.directory, f.name, f.file");
   return writeFileAtomically(path, [&](std::ostream& out) {
     while (files.executeStep()) {
-      out << "ftp://" << percentEncoded(files.getColumn(0).getString()) << pathOf(files.getColumn(1).getInt64(), 0) << "/"
+      out << "ftp://" << percentEncoded(files.getColumn(0).getString()) << pathOf(files.getColumn(1).getInt64()) << "/"
           << percentEncoded(files.getColumn(2).getString()) << "\n";
     }
   });

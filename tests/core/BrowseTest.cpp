@@ -282,6 +282,34 @@ TEST_F(BrowseTest, LoopInTheParentChainEndsTheWalk) {
   EXPECT_EQ(ws.texts.dirUpCaption, "Move Up to \\A\\B");
 }
 
+TEST_F(BrowseTest, VeryDeepPathShowsItsNearestLevels) {
+  // /L1/L2/.../L5000 on host2, keys 1001 to 6000: longer than the texts show.
+  db().exec("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 5000) "
+            "INSERT INTO directory (directory, site, above, name) "
+            "SELECT 1000 + i, 2, CASE i WHEN 1 THEN 0 ELSE 999 + i END, 'L' || i FROM c");
+  goTo(2, 6000);
+  const auto endsWith = [](const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+  };
+  const std::string& path = ws.texts.dirGridCaption;
+  EXPECT_TRUE(endsWith(path, "\\L4998\\L4999\\L5000...")) << path.substr(0, 40);
+  EXPECT_EQ(path.substr(0, 5), "...\\L") << "the levels above those shown are cut at a level";
+  EXPECT_LE(path.size(), kPathTextCharacters + 32);
+  const std::string moveUpText = path.substr(0, path.size() - std::string("\\L5000...").size());
+  EXPECT_EQ(ws.texts.dirUpCaption, "Move Up to " + moveUpText);
+  EXPECT_EQ(ws.texts.filesGridCaption, "Files in " + path);
+
+  moveUp(ws);
+  EXPECT_EQ(ws.navigation.currentDirectory, 5999);
+  EXPECT_TRUE(endsWith(ws.texts.dirGridCaption, "\\L4998\\L4999..."));
+  // Near the top the whole path shows again.
+  ws.navigation.currentDirectory = 1003;
+  changeDirectory(ws);
+  showDirectoryCaptions(ws);
+  EXPECT_EQ(ws.texts.dirGridCaption, "\\L1\\L2\\L3...");
+  EXPECT_EQ(ws.texts.dirUpCaption, "Move Up to \\L1\\L2");
+}
+
 TEST_F(BrowseTest, KeysAboveSixteenBitsAreKeptWhole) {
   db().exec("INSERT INTO site (site, ipname) VALUES (70000, 'big');"
             "INSERT INTO directory (directory, site, above, name, dsc) VALUES (5000000000, 70000, 0, 'root', 'R'), "

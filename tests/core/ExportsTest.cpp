@@ -94,6 +94,27 @@ TEST_F(ExportsTest, RetrieveListIsOneEncodedUrlALine) {
             "ftp://host%20two/caf%C3%A9/na%C3%AFve%25.txt\n");
 }
 
+TEST_F(ExportsTest, RetrieveListHoldsEveryLevelOfADeepPath) {
+  // /d/d/.../d, 20,000 levels on host two (keys 101 to 20100), marked files at level 3 and at
+  // the deepest; and a damaged pair of directories that are each other's parent.
+  ws.catalogue->db().exec(R"sql(
+    UPDATE file SET retrieve = 0;
+    WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 20000)
+      INSERT INTO directory (directory, site, above, name)
+        SELECT 100 + i, 2, CASE i WHEN 1 THEN 0 ELSE 99 + i END, 'd' FROM c;
+    INSERT INTO directory (directory, site, above, name) VALUES (30001, 2, 30002, 'one'), (30002, 2, 30001, 'two');
+    INSERT INTO file (directory, site, name, retrieve) VALUES (20100, 2, 'deepest.zip', -1), (103, 2, 'third.zip', -1),
+      (30001, 2, 'looped.zip', -1);
+  )sql");
+  ASSERT_EQ(exportRetrieveList(ws, dir.file("urls.txt")), std::nullopt);
+  std::string deep;
+  for (int level = 0; level < 20000; ++level) deep += "/d";
+  EXPECT_EQ(test::readFile(dir.file("urls.txt")),
+            "ftp://host%20two/d/d/d/third.zip\n"
+            "ftp://host%20two" + deep + "/deepest.zip\n"
+            "ftp://host%20two/two/one/looped.zip\n");
+}
+
 TEST_F(ExportsTest, FailedExportLeavesNoFile) {
   const std::string target = dir.file("missing-folder/list.csv");
   const auto failure = exportFileListCsv(ws, target);
