@@ -28,6 +28,7 @@ FieldBinding::FieldBinding(QWidget* field, DataSource& source, std::string colum
   }
   onCurrent_ = source_.currentChanged.connect([this] { load(); });
   onReset_ = source_.reset.connect([this] { load(); });
+  if (kind_ == Kind::Editable) onLeaving_ = source_.leaving.connect([this] { save(); });
   onRows_ = source_.rowsChanged.connect([this] {
     if (!field_->hasFocus()) load();
   });
@@ -99,12 +100,14 @@ void FieldBinding::load() {
 void FieldBinding::save() {
   if (!typedInto()) return;
   const QString typed = text();
-  if (typed == loaded_ || !source_.currentKey()) return;
-  source_.setField(column_, typed.toStdString());
-  source_.commit();
-  loaded_ = typed;
+  // Handed over before the commit: a commit's listeners may read the rows again, which asks
+  // this field once more.
   if (auto* line = qobject_cast<QLineEdit*>(field_)) line->setModified(false);
   if (auto* plain = qobject_cast<QPlainTextEdit*>(field_)) plain->document()->setModified(false);
+  if (typed == loaded_ || !source_.currentKey()) return;
+  loaded_ = typed;
+  source_.setField(column_, typed.toStdString());
+  source_.commit();
 }
 
 bool FieldBinding::eventFilter(QObject* watched, QEvent* event) {

@@ -44,7 +44,7 @@ class FieldBinding : public QObject {
   std::string column_;
   Kind kind_;
   QString loaded_;
-  Subscription onCurrent_, onReset_, onRows_;
+  Subscription onCurrent_, onReset_, onRows_, onLeaving_;
 };
 
 // A field the user reads but does not type into: the focus goes on to another field, unless

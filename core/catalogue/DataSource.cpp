@@ -38,6 +38,7 @@ DataSource::CatalogueVersion DataSource::catalogueVersion() const {
 }
 
 void DataSource::refresh() {
+  if (current_ >= 0) leaving.fire();
   pending_.clear();
   cache_.clear();
   keys_.clear();
@@ -68,6 +69,8 @@ void DataSource::refresh() {
 }
 
 void DataSource::refreshLike(const DataSource& other) {
+  // First, as its commit changes the catalogue that the other's keys were read from.
+  if (current_ >= 0) leaving.fire();
   // The same statement on the same unchanged catalogue reads the same keys in the same order.
   if (&other == this || !db_ || other.db_ != db_ || source_.keysQuery.empty() ||
       other.source_.keysQuery != source_.keysQuery || other.source_.parameters != source_.parameters ||
@@ -91,6 +94,7 @@ void DataSource::keysRead() {
 
 void DataSource::setCurrentRow(std::int64_t row) {
   if (row < 0 || row >= rowCount() || row == current_) return;
+  leaving.fire();
   commit();
   current_ = row;
   currentChanged.fire();
@@ -106,6 +110,7 @@ bool DataSource::findKey(Key key) {
   if (it == keys_.end()) return false;
   const auto row = static_cast<std::int64_t>(it - keys_.begin());
   if (row != current_) {
+    leaving.fire();
     commit();
     current_ = row;
   }

@@ -71,6 +71,11 @@ class DataSource {
   void commit();
   bool hasPendingEdits() const { return !pending_.empty(); }
 
+  // Emitted before the current row moves or the rows are read again, while the row left is still
+  // current: a field that
+  // its user typed into hands the text over, as it would when it lost the focus (the record
+  // buttons take no focus, so a move by them would otherwise drop the typing).
+  Signal leaving;
   // Emitted after refresh(), after the current row moved, and after a commit changed a row.
   Signal reset;
   Signal currentChanged;

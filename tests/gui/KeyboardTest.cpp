@@ -1,6 +1,7 @@
 // The windows by keyboard, offscreen: Enter on a row opens it as a double-click does, Enter in the
 // word field saves the word, Tab leaves a field of several lines, a display-only field's text can
-// be selected and copied, and a page that shows no record takes no typing.
+// be selected and copied, a page that shows no record takes no typing, and a record button keeps
+// what was typed on the record it leaves.
 
 #include "gui/DataGrid.h"
 #include "gui/FrmDir.h"
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 #include <QtTest>
 
 #include <functional>
@@ -149,6 +151,32 @@ class KeyboardTest : public QObject {
       QCOMPARE(field->toPlainText(), QString("two words"));
       QCOMPARE(foliot::test::queryText(f.ws().catalogue->db(), c.stored), std::string("two words"));
     }
+  }
+
+  // The record buttons take no focus, so the field typed into keeps it while the record moves on:
+  // what was typed belongs to the record it was typed on, and is kept there.
+  void aRecordButtonKeepsWhatWasTypedOnTheRecordLeft() {
+    MainWindowFixture f;
+    QVERIFY(f.openMainWindow());
+    activate(f.main.get());
+    f.main->tabs()->setCurrentIndex(2);
+    const std::string first = *f.ws().data.filesList.currentValue("name");
+    for (const char* name : {"txtlocalfiledsc", "txtlocalfilename"}) {
+      QWidget* field = child<QWidget>(f.main.get(), name);
+      field->setFocus();
+      QTRY_VERIFY(field->hasFocus());
+      QTest::keyClick(field, Qt::Key_End);
+      QTest::keyClicks(field, " typed");
+    }
+    QTest::mouseClick(child<QToolButton>(f.main.get(), "dataltfileNext"), Qt::LeftButton);
+    QVERIFY(*f.ws().data.filesList.currentValue("name") != first);
+    SQLite::Database& db = f.ws().catalogue->db();
+    QVERIFY(foliot::test::queryText(db, "SELECT notes FROM file WHERE name = '" + first + "'").ends_with(" typed"));
+    QVERIFY(foliot::test::queryText(db, "SELECT userdsc FROM file WHERE name = '" + first + "'").ends_with(" typed"));
+    // The next record shows its own text, and leaving the field writes nothing more onto it.
+    QVERIFY(!child<QPlainTextEdit>(f.main.get(), "txtlocalfiledsc")->toPlainText().endsWith(" typed"));
+    child(f.main.get(), "tabmain")->setFocus();
+    QCOMPARE(foliot::test::queryInt(db, "SELECT count(*) FROM file WHERE notes LIKE '% typed'"), 1);
   }
 
   void aFileNameCanBeSelectedAndCopied() {
