@@ -1,7 +1,10 @@
 #include "gui/IndexPage.h"
 
 #include "core/Workspace.h"
+#include "core/import/ImportTexts.h"
 #include "core/keywords/KeywordIndex.h"
+#include "core/ports/Messages.h"
+#include "gui/BusyScope.h"
 #include "gui/DataGrid.h"
 #include "gui/Twips.h"
 
@@ -17,9 +20,13 @@ namespace foliot::gui {
 namespace {
 // The window system runs this often during a refresh: the gauge moves, the lists respond.
 constexpr qint64 kYieldIntervalMs = 8;
+// A refresh runs in one transaction: one that failed left the links as they were.
+constexpr const char* kNotRefreshed = "The keyword index could not be refreshed; its matches are as they were.";
+constexpr const char* kNotDeleted = "The keyword entry could not be deleted.";
 }  // namespace
 
-IndexPage::IndexPage(Workspace& ws, QWidget* page, QWidget* window) : QObject(page), ws_(ws), window_(window) {
+IndexPage::IndexPage(Workspace& ws, Messages& messages, QWidget* page, QWidget* window)
+    : QObject(page), ws_(ws), messages_(messages), window_(window) {
   grdIndex_ = new DataGrid("grdIndex", ws.data.index, page);
   grdIndex_->setGeometry(twipsRect(180, 180, 2355, 3315, page));
   grdIndex_->setCaption("Index");
@@ -51,10 +58,11 @@ IndexPage::IndexPage(Workspace& ws, QWidget* page, QWidget* window) : QObject(pa
 
   struct Button { const char* name; const char* caption; int left; int width; std::function<void()> action; };
   const Button buttons[] = {
-      {"cmdRefreshAll", "Refresh All", 180, 1395, [this] { busy([this] { refreshAllKeywords(ws_, *this); }); }},
-      {"cmdRefresh", "Refresh", 2760, 855, [this] { busy([this] { refreshKeyword(ws_, *this); }); }},
+      {"cmdRefreshAll", "Refresh All", 180, 1395,
+       [this] { busy(kNotRefreshed, [this] { refreshAllKeywords(ws_, *this); }); }},
+      {"cmdRefresh", "Refresh", 2760, 855, [this] { busy(kNotRefreshed, [this] { refreshKeyword(ws_, *this); }); }},
       {"cmdMark", "Mark", 3840, 735, [this] { markMatch(ws_); }},
-      {"Command3D2", "Del", 4680, 615, [this] { busy([this] { deleteKeywordEntry(ws_); }); }},
+      {"Command3D2", "Del", 4680, 615, [this] { busy(kNotDeleted, [this] { deleteKeywordEntry(ws_); }); }},
       {"Command3D1", "New", 5340, 615, [this] {
          newKeywordEntry(ws_);
          txtIndexWord_->show();
@@ -109,12 +117,13 @@ void IndexPage::saveWord() {
 }
 
 template <typename F>
-void IndexPage::busy(F&& f) {
-  window_->setEnabled(false);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  f();
-  QApplication::restoreOverrideCursor();
-  window_->setEnabled(true);
+void IndexPage::busy(const char* what, F&& f) {
+  try {
+    const BusyScope scope({window_});
+    f();
+  } catch (const std::exception& e) {
+    messages_.show({std::string(what) + std::string(texts::kLineBreak) + e.what(), {}, MessageStyle::Exclamation});
+  }
 }
 
 void IndexPage::setGauge(bool visible, std::int64_t maximum, std::int64_t value) {

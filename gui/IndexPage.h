@@ -13,7 +13,10 @@ class QLineEdit;
 class QProgressBar;
 class QWidget;
 
-namespace foliot { struct Workspace; }
+namespace foliot {
+struct Workspace;
+class Messages;
+}  // namespace foliot
 
 namespace foliot::gui {
 
@@ -23,7 +26,7 @@ class IndexPage : public QObject, public WorkProgress {
   Q_OBJECT
  public:
   // page: the page panel; window: the main window, disabled while the work runs.
-  IndexPage(Workspace& ws, QWidget* page, QWidget* window);
+  IndexPage(Workspace& ws, Messages& messages, QWidget* page, QWidget* window);
 
   QWidget* matchesGrid() const;
   QWidget* matchesPanel() const;
@@ -36,14 +39,16 @@ class IndexPage : public QObject, public WorkProgress {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // The main window takes no input while f runs; the list windows stay usable.
+  // The main window takes no input while f runs; the list windows stay usable. A failure is
+  // told with what, once the window is usable again.
   template <typename F>
-  void busy(F&& f);
+  void busy(const char* what, F&& f);
   void showTexts();
   // Stores the typed word when it changed since the field was entered or last saved.
   void saveWord();
 
   Workspace& ws_;
+  Messages& messages_;
   QWidget* window_;
   DataGrid* grdIndex_;
   DataGrid* grdMatches_;

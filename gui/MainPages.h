@@ -13,20 +13,25 @@ class QLineEdit;
 class QTabWidget;
 class QWidget;
 
-namespace foliot { struct Workspace; }
+namespace foliot {
+struct Workspace;
+class Messages;
+}  // namespace foliot
 
 namespace foliot::gui {
 
 class IndexPage;
 class NavBar;
+class StatusOutcome;
 
 class MainPages : public QObject {
   Q_OBJECT
  public:
-  MainPages(Workspace& ws, QTabWidget* tabs);
+  MainPages(Workspace& ws, Messages& messages, QTabWidget* tabs);
 
   QFrame* statusPanel() const { return pnlStatus_; }
   QLineEdit* status() const { return status_; }
+  StatusOutcome* outcome() const { return outcome_; }
   NavBar* siteBar() const { return dataltsite_; }
   NavBar* fileBar() const { return dataltfile_; }
   IndexPage* indexPage() const { return indexPage_; }
@@ -45,18 +50,20 @@ class MainPages : public QObject {
   void buildIndexPage();
 
   Workspace& ws_;
+  Messages& messages_;
   QTabWidget* tabs_;
   std::vector<QWidget*> pagePanels_;   // tag "Panel", with pnlStatus
   std::vector<QWidget*> rightPanels_;  // tag "Right"
   std::vector<QWidget*> fillers_;      // fields that fill their panel
   QFrame* pnlStatus_ = nullptr;
   QLineEdit* status_ = nullptr;
+  StatusOutcome* outcome_ = nullptr;
   NavBar* dataltsite_ = nullptr;
   NavBar* dataltfile_ = nullptr;
   QWidget* grdMatches_ = nullptr;
   QWidget* pnlmatches_ = nullptr;
   IndexPage* indexPage_ = nullptr;
-  Subscription onTexts_;
+  Subscription onTexts_, onOutcome_;
 };
 
 }  // namespace foliot::gui

@@ -6,6 +6,7 @@
 #include "core/ports/Messages.h"
 #include "core/mainwindow/ImportWhileRunning.h"
 #include "core/search/SearchIndex.h"
+#include "gui/BusyScope.h"
 #include "gui/FrmDir.h"
 #include "gui/FrmFiles.h"
 #include "gui/FrmMain.h"
@@ -47,13 +48,15 @@ bool MainSession::open() {
 
 void MainSession::importFile(const QString& path) {
   if (!main_) return;
-  std::vector<QWidget*> windows{main_.get(), main_->dirWindow(), main_->filesWindow(), main_->siteWindow()};
-  for (QWidget* w : windows) w->setEnabled(false);
-  FrmWorking working(ws_.startup);
-  StartupPorts ports{messages_, working, editor_, listings_};
-  if (importWhileRunning(ws_, path.toStdString(), ports) == ImportRun::Committed) catchUpSearch(ws_);
-  working.unload();
-  for (QWidget* w : windows) w->setEnabled(true);
+  {
+    // The progress window's Abort must answer: no wait cursor.
+    const BusyScope busy({main_.get(), main_->dirWindow(), main_->filesWindow(), main_->siteWindow()},
+                         BusyScope::Cursor::Unchanged);
+    FrmWorking working(ws_.startup);
+    StartupPorts ports{messages_, working, editor_, listings_};
+    if (importWhileRunning(ws_, path.toStdString(), ports) == ImportRun::Committed) catchUpSearch(ws_);
+    working.unload();
+  }
   emit imported();
 }
 

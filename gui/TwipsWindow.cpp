@@ -1,5 +1,6 @@
 #include "gui/TwipsWindow.h"
 
+#include "gui/FileDrop.h"
 #include "gui/Twips.h"
 
 #include <QGuiApplication>
@@ -34,11 +35,6 @@ QRect keepOnScreen(const QRect& frame) {
 }
 
 TwipsWindow::TwipsWindow(QWidget* parent) : QMainWindow(parent) { setAcceptDrops(true); }
-
-static QString droppedFile(const QMimeData* data) {
-  if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().front().isLocalFile()) return {};
-  return data->urls().front().toLocalFile();
-}
 
 void TwipsWindow::dragEnterEvent(QDragEnterEvent* event) {
   if (!droppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();

@@ -2,6 +2,7 @@
 
 #include "core/Workspace.h"
 #include "core/browse/Navigation.h"
+#include "core/filelist/RetrieveMarks.h"
 #include "core/keywords/WordMatcher.h"
 #include "core/ports/WorkProgress.h"
 
@@ -158,10 +159,26 @@ void linkFiles(SQLite::Database& db, const std::vector<Entry>& entries, std::int
   if (!entries.empty()) ws.setStatus(searchingFor(entries.back().word));
 }
 
-void finish(Workspace& ws, WorkProgress& progress) {
-  progress.setGauge(false, 0, 0);
-  ws.setStatus(" Ready.");
-}
+// The gauge goes and the status line is ready again however a refresh ends; one that fails
+// has had its transaction rolled back by then, so the links are as they were.
+class RefreshEnd {
+ public:
+  RefreshEnd(Workspace& ws, WorkProgress& progress) : ws_(ws), progress_(progress) {}
+  RefreshEnd(const RefreshEnd&) = delete;
+  RefreshEnd& operator=(const RefreshEnd&) = delete;
+  ~RefreshEnd() {
+    try {
+      progress_.setGauge(false, 0, 0);
+      ws_.setStatus(" Ready.");
+    } catch (...) {
+      // Only the windows listen; a failure of theirs must not hide the refresh's own.
+    }
+  }
+
+ private:
+  Workspace& ws_;
+  WorkProgress& progress_;
+};
 
 }  // namespace
 
@@ -189,24 +206,29 @@ void loadMatches(Workspace& ws) {
 void refreshKeyword(Workspace& ws, WorkProgress& progress) {
   SQLite::Database& db = ws.catalogue->db();
   const auto entry = ws.data.index.currentKey();
-  const std::int64_t files = fileCount(db);
-  ws.setStatus(" Refreshing index...");
-  if (entry && files > 0) {
-    SQLite::Transaction transaction(db);
-    SQLite::Statement drop(db, "Delete from indexlink where \"index\" = ?");
-    drop.bind(1, *entry);
-    drop.exec();
-    const std::string word = ws.data.index.currentValue("word").value_or("");
-    if (!word.empty()) linkFiles(db, {{*entry, word}}, files, progress, ws);
-    transaction.commit();
+  ws.texts.outcome.clear();
+  {
+    const RefreshEnd end(ws, progress);
+    const std::int64_t files = fileCount(db);
+    ws.setStatus(" Refreshing index...");
+    if (entry && files > 0) {
+      SQLite::Transaction transaction(db);
+      SQLite::Statement drop(db, "Delete from indexlink where \"index\" = ?");
+      drop.bind(1, *entry);
+      drop.exec();
+      const std::string word = ws.data.index.currentValue("word").value_or("");
+      if (!word.empty()) linkFiles(db, {{*entry, word}}, files, progress, ws);
+      transaction.commit();
+    }
   }
-  finish(ws, progress);
   if (ws.data.index.rowCount() > 0) loadMatches(ws);
 }
 
 void refreshAllKeywords(Workspace& ws, WorkProgress& progress) {
   SQLite::Database& db = ws.catalogue->db();
+  ws.texts.outcome.clear();
   {
+    const RefreshEnd end(ws, progress);
     LinkPageCache cache(db);
     SQLite::Transaction transaction(db);
     db.exec("Delete from indexlink");
@@ -219,7 +241,6 @@ void refreshAllKeywords(Workspace& ws, WorkProgress& progress) {
     }
     transaction.commit();
   }
-  finish(ws, progress);
   if (ws.data.index.rowCount() > 0) loadMatches(ws);
 }
 
@@ -262,6 +283,7 @@ void markMatch(Workspace& ws) {
   if (!ws.data.matches.currentKey()) return;
   ws.data.matches.setField("retrieve", "-1");
   ws.data.matches.commit();
+  reportMarkedFiles(ws);
 }
 
 void goToMatch(Workspace& ws) {
