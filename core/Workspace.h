@@ -75,6 +75,11 @@ struct Workspace {
     texts.status = std::move(text);
     textsChanged();
   }
+  // Empty when an action begins, so that a failed one is not taken for the last one's success.
+  void setOutcome(std::string text) {
+    texts.outcome = std::move(text);
+    textsChanged();
+  }
 };
 
 }  // namespace foliot

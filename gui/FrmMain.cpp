@@ -9,6 +9,7 @@
 #include "core/mainwindow/ImportWhileRunning.h"
 #include "core/mainwindow/MainWindowData.h"
 #include "core/ports/Messages.h"
+#include "gui/FileDrop.h"
 #include "gui/FrmDir.h"
 #include "gui/FrmEdit.h"
 #include "gui/FrmFiles.h"
@@ -43,6 +44,7 @@ FrmMain::FrmMain(Workspace& ws, Messages& messages, EditorLauncher& editor, QWid
   tabmain_->setObjectName("tabmain");
   tabmain_->setGeometry(twipsRect(120, 120, 6495, 5415, this));
   pages_ = new MainPages(ws_, messages_, tabmain_);
+  qApp->installEventFilter(new FileDropToWindow(this));
   buildMenus();
   buildSearch();
   onTexts_ = ws_.textsSignal.connect([this] {

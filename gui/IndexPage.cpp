@@ -1,8 +1,10 @@
 #include "gui/IndexPage.h"
 
 #include "core/Workspace.h"
+#include "core/import/ImportTexts.h"
 #include "core/keywords/KeywordIndex.h"
 #include "core/ports/Messages.h"
+#include "gui/BusyScope.h"
 #include "gui/DataGrid.h"
 #include "gui/Twips.h"
 
@@ -18,6 +20,9 @@ namespace foliot::gui {
 namespace {
 // The window system runs this often during a refresh: the gauge moves, the lists respond.
 constexpr qint64 kYieldIntervalMs = 8;
+// A refresh runs in one transaction: one that failed left the links as they were.
+constexpr const char* kNotRefreshed = "The keyword index could not be refreshed; its matches are as they were.";
+constexpr const char* kNotDeleted = "The keyword entry could not be deleted.";
 }  // namespace
 
 IndexPage::IndexPage(Workspace& ws, Messages& messages, QWidget* page, QWidget* window)
@@ -53,10 +58,12 @@ IndexPage::IndexPage(Workspace& ws, Messages& messages, QWidget* page, QWidget* 
 
   struct Button { const char* name; const char* caption; int left; int width; std::function<void()> action; };
   const Button buttons[] = {
-      {"cmdRefreshAll", "Refresh All", 180, 1395, [this] { busy([this] { tell(refreshAllKeywords(ws_, *this)); }); }},
-      {"cmdRefresh", "Refresh", 2760, 855, [this] { busy([this] { tell(refreshKeyword(ws_, *this)); }); }},
+      {"cmdRefreshAll", "Refresh All", 180, 1395,
+       [this] { busy(kNotRefreshed, [this] { tell(refreshAllKeywords(ws_, *this)); }); }},
+      {"cmdRefresh", "Refresh", 2760, 855,
+       [this] { busy(kNotRefreshed, [this] { tell(refreshKeyword(ws_, *this)); }); }},
       {"cmdMark", "Mark", 3840, 735, [this] { markMatch(ws_); }},
-      {"Command3D2", "Del", 4680, 615, [this] { busy([this] { deleteKeywordEntry(ws_); }); }},
+      {"Command3D2", "Del", 4680, 615, [this] { busy(kNotDeleted, [this] { deleteKeywordEntry(ws_); }); }},
       {"Command3D1", "New", 5340, 615, [this] {
          newKeywordEntry(ws_);
          txtIndexWord_->show();
@@ -115,12 +122,13 @@ void IndexPage::tell(const std::optional<std::string>& text) {
 }
 
 template <typename F>
-void IndexPage::busy(F&& f) {
-  window_->setEnabled(false);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  f();
-  QApplication::restoreOverrideCursor();
-  window_->setEnabled(true);
+void IndexPage::busy(const char* what, F&& f) {
+  try {
+    const BusyScope scope({window_});
+    f();
+  } catch (const std::exception& e) {
+    messages_.show({std::string(what) + std::string(texts::kLineBreak) + e.what(), {}, MessageStyle::Exclamation});
+  }
 }
 
 void IndexPage::setGauge(bool visible, std::int64_t maximum, std::int64_t value) {

@@ -42,9 +42,10 @@ class IndexPage : public QObject, public WorkProgress {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // The main window takes no input while f runs; the list windows stay usable.
+  // The main window takes no input while f runs; the list windows stay usable. A failure is
+  // told with what, once the window is usable again.
   template <typename F>
-  void busy(F&& f);
+  void busy(const char* what, F&& f);
   void showTexts();
   // Stores the typed word when it changed since the field was entered or last saved.
   void saveWord();

@@ -2,10 +2,12 @@
 
 #include "core/Workspace.h"
 #include "core/browse/Navigation.h"
+#include "core/filelist/RetrieveMarks.h"
 #include "gui/DataGrid.h"
 #include "gui/FieldBinding.h"
 #include "gui/IndexPage.h"
 #include "gui/NavBar.h"
+#include "gui/StatusOutcome.h"
 #include "gui/Twips.h"
 
 #include <QCheckBox>
@@ -46,6 +48,10 @@ MainPages::MainPages(Workspace& ws, Messages& messages, QTabWidget* tabs)
   status_->setReadOnly(true);
   status_->setFocusPolicy(Qt::NoFocus);
   status_->setGeometry(twipsRect(45, 45, 6045, 330, tabs_));
+  outcome_ = new StatusOutcome(status_);
+  const auto showOutcome = [this] { outcome_->setOutcome(QString::fromStdString(ws_.texts.outcome)); };
+  showOutcome();
+  onOutcome_ = ws_.textsSignal.connect(showOutcome);
   pagePanels_.push_back(pnlStatus_);
 }
 
@@ -169,6 +175,8 @@ void MainPages::buildFilePage() {
     rightPanels_.push_back(box);
     new FieldBinding(box, file, b.column);
   }
+  // After the binding has stored the mark: the count includes it.
+  connect(p->findChild<QCheckBox*>("Check3D2"), &QCheckBox::clicked, this, [this] { reportMarkedFiles(ws_); });
   // Listings other than the star index give a file's size. It stands in the empty start of the
   // Deleted row, which the box's caption and the box leave free at the row's right end.
   auto* sizeCaption = new QLabel("Size:", p);

@@ -22,6 +22,7 @@ namespace foliot::gui {
 
 class IndexPage;
 class NavBar;
+class StatusOutcome;
 
 class MainPages : public QObject {
   Q_OBJECT
@@ -30,6 +31,7 @@ class MainPages : public QObject {
 
   QFrame* statusPanel() const { return pnlStatus_; }
   QLineEdit* status() const { return status_; }
+  StatusOutcome* outcome() const { return outcome_; }
   NavBar* siteBar() const { return dataltsite_; }
   NavBar* fileBar() const { return dataltfile_; }
   IndexPage* indexPage() const { return indexPage_; }
@@ -55,12 +57,13 @@ class MainPages : public QObject {
   std::vector<QWidget*> fillers_;      // fields that fill their panel
   QFrame* pnlStatus_ = nullptr;
   QLineEdit* status_ = nullptr;
+  StatusOutcome* outcome_ = nullptr;
   NavBar* dataltsite_ = nullptr;
   NavBar* dataltfile_ = nullptr;
   QWidget* grdMatches_ = nullptr;
   QWidget* pnlmatches_ = nullptr;
   IndexPage* indexPage_ = nullptr;
-  Subscription onTexts_;
+  Subscription onTexts_, onOutcome_;
 };
 
 }  // namespace foliot::gui

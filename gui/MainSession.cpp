@@ -7,6 +7,7 @@
 #include "core/mainwindow/ImportWhileRunning.h"
 #include "core/search/SearchIndex.h"
 #include "core/startup/StartupFailure.h"
+#include "gui/BusyScope.h"
 #include "gui/FrmDir.h"
 #include "gui/FrmFiles.h"
 #include "gui/FrmMain.h"
@@ -78,6 +79,20 @@ void MainSession::importPaths(std::vector<std::string> paths) {
   runImports();
 }
 
+namespace {
+// Imports run one at a time; a failure inside one must not leave the queue stopped for good.
+class ImportingScope {
+ public:
+  explicit ImportingScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~ImportingScope() { flag_ = false; }
+  ImportingScope(const ImportingScope&) = delete;
+  ImportingScope& operator=(const ImportingScope&) = delete;
+
+ private:
+  bool& flag_;
+};
+}  // namespace
+
 // Long work of the windows' own (a keyword refresh, a purge) holds a transaction and yields to
 // the window system, and a modal dialog waits for its user: an import arriving then waits.
 static bool windowsBusy(Workspace& ws) {
@@ -92,26 +107,27 @@ void MainSession::runImports() {
     QTimer::singleShot(kBusyRetryMs, this, &MainSession::runImports);
     return;
   }
-  importing_ = true;
-  std::vector<QWidget*> windows{main_.get(), main_->dirWindow(), main_->filesWindow(), main_->siteWindow()};
-  for (QWidget* w : windows) w->setEnabled(false);
-  while (!waiting_.empty()) {
-    if (waiting_.front().empty()) {
-      waiting_.pop_front();
-      continue;
+  {
+    // The progress window's Abort must answer: no wait cursor.
+    const BusyScope busy({main_.get(), main_->dirWindow(), main_->filesWindow(), main_->siteWindow()},
+                         BusyScope::Cursor::Unchanged);
+    const ImportingScope importing(importing_);
+    while (!waiting_.empty()) {
+      if (waiting_.front().empty()) {
+        waiting_.pop_front();
+        continue;
+      }
+      const std::string path = std::move(waiting_.front().front());
+      waiting_.front().pop_front();
+      bool aborted = false;
+      FrmWorking working(ws_.startup);
+      connect(&working, &FrmWorking::abortPressed, this, [&aborted] { aborted = true; });
+      StartupPorts ports{messages_, working, editor_, listings_};
+      if (importWhileRunning(ws_, path, ports) == ImportRun::Committed) catchUpSearch(ws_);
+      working.unload();
+      if (aborted && !waiting_.empty()) waiting_.pop_front();
     }
-    const std::string path = std::move(waiting_.front().front());
-    waiting_.front().pop_front();
-    bool aborted = false;
-    FrmWorking working(ws_.startup);
-    connect(&working, &FrmWorking::abortPressed, this, [&aborted] { aborted = true; });
-    StartupPorts ports{messages_, working, editor_, listings_};
-    if (importWhileRunning(ws_, path, ports) == ImportRun::Committed) catchUpSearch(ws_);
-    working.unload();
-    if (aborted && !waiting_.empty()) waiting_.pop_front();
   }
-  for (QWidget* w : windows) w->setEnabled(true);
-  importing_ = false;
   emit imported();
 }
 

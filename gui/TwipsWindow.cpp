@@ -1,5 +1,6 @@
 #include "gui/TwipsWindow.h"
 
+#include "gui/FileDrop.h"
 #include "gui/ScreenFit.h"
 #include "gui/Twips.h"
 
@@ -15,17 +16,6 @@
 namespace foliot::gui {
 
 TwipsWindow::TwipsWindow(QWidget* parent) : QMainWindow(parent) { setAcceptDrops(true); }
-
-// Only a drop of local files is taken, and then all of them; anything else is refused whole.
-static QStringList droppedFiles(const QMimeData* data) {
-  if (!data || !data->hasUrls()) return {};
-  QStringList paths;
-  for (const QUrl& url : data->urls()) {
-    if (!url.isLocalFile()) return {};
-    paths << url.toLocalFile();
-  }
-  return paths;
-}
 
 void TwipsWindow::dragEnterEvent(QDragEnterEvent* event) {
   if (!droppedFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();

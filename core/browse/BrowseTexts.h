@@ -7,6 +7,7 @@ namespace foliot {
 
 struct BrowseTexts {
   std::string status = " Ready.";         // frmMain's status line
+  std::string outcome;                    // beside it: what the last action that finished did
   std::string dirCaption;                 // frmDir
   std::string filesCaption;               // frmFiles
   std::string siteCaption;                // frmSite

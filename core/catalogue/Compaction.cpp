@@ -1,6 +1,7 @@
 #include "core/catalogue/Compaction.h"
 
 #include "core/Workspace.h"
+#include "core/mainwindow/OutcomeTexts.h"
 #include "core/startup/ProgramLocation.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -25,8 +26,10 @@ std::optional<std::string> compactCatalogue(Workspace& ws, const std::function<v
 
   ws.catalogue.reset();
   ws.attachDataSources();
+  ws.texts.outcome.clear();
 
   std::optional<std::string> failure;
+  std::int64_t before = 0;
   try {
     // Earlier versions compacted into temp.mdb and renamed it; a copy left by one of them that
     // was interrupted is no catalogue of anyone's.
@@ -37,6 +40,7 @@ std::optional<std::string> compactCatalogue(Workspace& ws, const std::function<v
     }
     SQLite::Database db(cataloguePath, SQLite::OPEN_READWRITE, kBusyTimeoutMs);
     if (beforeVacuum) beforeVacuum();
+    before = static_cast<std::int64_t>(std::filesystem::file_size(cataloguePath));
     db.exec("VACUUM");
   } catch (const std::exception& e) {
     failure = e.what();
@@ -48,6 +52,11 @@ std::optional<std::string> compactCatalogue(Workspace& ws, const std::function<v
     return failure ? *failure + "; " + e.what() : std::string(e.what());
   }
   ws.attachDataSources();
+  if (!failure) {
+    std::error_code unknown;
+    const auto after = std::filesystem::file_size(cataloguePath, unknown);
+    if (!unknown) ws.texts.outcome = compactedText(cataloguePath, before, static_cast<std::int64_t>(after));
+  }
   return failure;
 }
 

@@ -4,6 +4,7 @@
 #include "core/filelist/FileListMode.h"
 #include "core/files/AtomicFile.h"
 #include "core/import/IndexDate.h"
+#include "core/mainwindow/OutcomeTexts.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -50,10 +51,21 @@ std::string percentEncoded(std::string_view segment) {
   return out;
 }
 
+namespace {
+
+// What was written, beside the status line; a failed export leaves nothing there.
+std::optional<std::string> reported(Workspace& ws, std::optional<std::string> failure, std::int64_t files,
+                                    const std::string& path) {
+  ws.setOutcome(failure ? std::string() : exportedText(files, path));
+  return failure;
+}
+
+}  // namespace
+
 std::optional<std::string> exportFileListCsv(Workspace& ws, const std::string& path) {
   DataSource& list = ws.data.filesList;
   const auto columns = fileListColumns(ws.fileListMode);
-  return writeFileAtomically(path, [&](std::ostream& out) {
+  auto failure = writeFileAtomically(path, [&](std::ostream& out) {
     for (std::size_t c = 0; c < columns.size(); ++c) out << (c ? "," : "") << csvField(columns[c].heading);
     out << "\r\n";
     for (std::int64_t row = 0; row < list.rowCount(); ++row) {
@@ -63,6 +75,7 @@ std::optional<std::string> exportFileListCsv(Workspace& ws, const std::string& p
       out << "\r\n";
     }
   });
+  return reported(ws, std::move(failure), list.rowCount(), path);
 }
 
 std::optional<std::string> exportRetrieveList(Workspace& ws, const std::string& path) {
@@ -104,12 +117,15 @@ std::optional<std::string> exportRetrieveList(Workspace& ws, const std::string& 
   SQLite::Statement files(db,
                           "SELECT s.ipname, f.directory, f.name FROM file f JOIN site s ON s.site = f.site "
                           "WHERE f.retrieve = -1 ORDER BY s.ipname, f.directory, f.name, f.file");
-  return writeFileAtomically(path, [&](std::ostream& out) {
+  std::int64_t written = 0;
+  auto failure = writeFileAtomically(path, [&](std::ostream& out) {
     while (files.executeStep()) {
+      ++written;
       out << "ftp://" << percentEncoded(files.getColumn(0).getString()) << pathOf(files.getColumn(1).getInt64()) << "/"
           << percentEncoded(files.getColumn(2).getString()) << "\n";
     }
   });
+  return reported(ws, std::move(failure), written, path);
 }
 
 }  // namespace foliot

@@ -4,6 +4,7 @@
 #include "core/browse/Navigation.h"
 #include "core/catalogue/KeyField.h"
 #include "core/filelist/FileListMode.h"
+#include "core/mainwindow/OutcomeTexts.h"
 #include "core/ports/Messages.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -63,15 +64,18 @@ bool purgeDeletedFiles(Workspace& ws, Messages& messages) {
                      MessageStyle::YesNo})) {
     return false;
   }
+  ws.texts.outcome.clear();
   ws.setStatus(" Purging deleted files...");
   SQLite::Database& db = ws.catalogue->db();
+  int purged = 0;
   if (!isAllFilesMode(ws.fileListMode)) {
-    db.exec("Delete from file where site = " + std::to_string(ws.navigation.currentSite) +
-            " and directory = " + std::to_string(ws.navigation.currentDirectory) + " and deleted =  -1");
+    purged = db.exec("Delete from file where site = " + std::to_string(ws.navigation.currentSite) +
+                     " and directory = " + std::to_string(ws.navigation.currentDirectory) + " and deleted =  -1");
   } else {
-    db.exec("Delete from file where deleted =  -1");
+    purged = db.exec("Delete from file where deleted =  -1");
   }
   changeDirectory(ws);
+  ws.texts.outcome = purgedText(purged);
   ws.setStatus(" Ready.");
   return true;
 }

@@ -4,6 +4,7 @@
 #include "core/browse/Navigation.h"
 #include "core/catalogue/KeyField.h"
 #include "core/import/ImportTexts.h"
+#include "core/filelist/RetrieveMarks.h"
 #include "core/keywords/WordMatcher.h"
 #include "core/ports/WorkProgress.h"
 
@@ -200,10 +201,26 @@ void linkFiles(SQLite::Database& db, const std::vector<Entry>& entries, std::int
   if (!entries.empty()) ws.setStatus(searchingFor(entries.back().word));
 }
 
-void finish(Workspace& ws, WorkProgress& progress) {
-  progress.setGauge(false, 0, 0);
-  ws.setStatus(" Ready.");
-}
+// The gauge goes and the status line is ready again however a refresh ends; one that fails
+// has had its transaction rolled back by then, so the links are as they were.
+class RefreshEnd {
+ public:
+  RefreshEnd(Workspace& ws, WorkProgress& progress) : ws_(ws), progress_(progress) {}
+  RefreshEnd(const RefreshEnd&) = delete;
+  RefreshEnd& operator=(const RefreshEnd&) = delete;
+  ~RefreshEnd() {
+    try {
+      progress_.setGauge(false, 0, 0);
+      ws_.setStatus(" Ready.");
+    } catch (...) {
+      // Only the windows listen; a failure of theirs must not hide the refresh's own.
+    }
+  }
+
+ private:
+  Workspace& ws_;
+  WorkProgress& progress_;
+};
 
 }  // namespace
 
@@ -238,23 +255,26 @@ void loadMatches(Workspace& ws) {
 std::optional<std::string> refreshKeyword(Workspace& ws, WorkProgress& progress) {
   SQLite::Database& db = ws.catalogue->db();
   const auto entry = ws.data.index.currentKey();
-  const std::int64_t files = fileCount(db);
   std::vector<std::string> tooLong;
-  ws.setStatus(" Refreshing index...");
-  if (entry && files > 0) {
-    SQLite::Transaction transaction(db);
-    SQLite::Statement drop(db, "Delete from indexlink where \"index\" = ?");
-    drop.bind(1, *entry);
-    drop.exec();
-    const std::string word = ws.data.index.currentValue("word").value_or("");
-    if (keywordRefusal(word)) {
-      tooLong.push_back(word);
-    } else if (!word.empty()) {
-      linkFiles(db, {{*entry, word}}, files, progress, ws);
+  ws.texts.outcome.clear();
+  {
+    const RefreshEnd end(ws, progress);
+    const std::int64_t files = fileCount(db);
+    ws.setStatus(" Refreshing index...");
+    if (entry && files > 0) {
+      SQLite::Transaction transaction(db);
+      SQLite::Statement drop(db, "Delete from indexlink where \"index\" = ?");
+      drop.bind(1, *entry);
+      drop.exec();
+      const std::string word = ws.data.index.currentValue("word").value_or("");
+      if (keywordRefusal(word)) {
+        tooLong.push_back(word);
+      } else if (!word.empty()) {
+        linkFiles(db, {{*entry, word}}, files, progress, ws);
+      }
+      transaction.commit();
     }
-    transaction.commit();
   }
-  finish(ws, progress);
   if (ws.data.index.rowCount() > 0) loadMatches(ws);
   if (tooLong.empty()) return std::nullopt;
   return leftOut(tooLong);
@@ -263,7 +283,9 @@ std::optional<std::string> refreshKeyword(Workspace& ws, WorkProgress& progress)
 std::optional<std::string> refreshAllKeywords(Workspace& ws, WorkProgress& progress) {
   SQLite::Database& db = ws.catalogue->db();
   std::vector<std::string> tooLong;
+  ws.texts.outcome.clear();
   {
+    const RefreshEnd end(ws, progress);
     LinkPageCache cache(db);
     SQLite::Transaction transaction(db);
     db.exec("Delete from indexlink");
@@ -276,7 +298,6 @@ std::optional<std::string> refreshAllKeywords(Workspace& ws, WorkProgress& progr
     }
     transaction.commit();
   }
-  finish(ws, progress);
   if (ws.data.index.rowCount() > 0) loadMatches(ws);
   if (tooLong.empty()) return std::nullopt;
   return leftOut(tooLong);
@@ -328,6 +349,7 @@ void markMatch(Workspace& ws) {
   if (!ws.data.matches.currentKey()) return;
   ws.data.matches.setField("retrieve", "-1");
   ws.data.matches.commit();
+  reportMarkedFiles(ws);
 }
 
 void goToMatch(Workspace& ws) {

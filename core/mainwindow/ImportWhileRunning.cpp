@@ -2,6 +2,7 @@
 
 #include "core/Workspace.h"
 #include "core/browse/Navigation.h"
+#include "core/mainwindow/OutcomeTexts.h"
 
 namespace foliot {
 namespace {
@@ -17,6 +18,7 @@ void showSiteLists(Workspace& ws) {
 
 ImportRun importWhileRunning(Workspace& ws, const std::string& file, StartupPorts& ports) {
   const NavigationState before = ws.navigation;
+  ws.texts.outcome.clear();
   const ImportRun run = importIndex(ws, file, ports);
   if (run != ImportRun::Committed) {
     // Nothing of the import was kept: the user stays where they were.
@@ -24,6 +26,7 @@ ImportRun importWhileRunning(Workspace& ws, const std::string& file, StartupPort
     return run;
   }
   ws.navigation.parentDirectory = ws.navigation.currentDirectory;
+  ws.texts.outcome = importedText(file, ws.counters);
   showSiteLists(ws);
   changeDirectory(ws);
   showDirectoryCaptions(ws);

@@ -238,11 +238,12 @@ TEST_F(BrowseTest, PurgeInBothModes) {
     int mode;
     bool answer;
     std::vector<std::string> remaining;
+    std::string outcome;  // beside the status line
   };
   const Case cases[] = {
-      {0, false, {"1", "2", "3", "4", "5"}},
-      {0, true, {"1", "3", "4", "5"}},  // only the listed directory's deleted file
-      {10, true, {"1", "3", "5"}},      // every deleted file
+      {0, false, {"1", "2", "3", "4", "5"}, "before"},
+      {0, true, {"1", "3", "4", "5"}, "Purged 1 deleted file"},  // only the listed directory's deleted file
+      {10, true, {"1", "3", "5"}, "Purged 2 deleted files"},     // every deleted file
   };
   for (const Case& c : cases) {
     db().exec("UPDATE file SET deleted = -1 WHERE file IN (2, 4)");
@@ -251,6 +252,7 @@ TEST_F(BrowseTest, PurgeInBothModes) {
     ws.fileListMode = c.mode;
     goTo(1, 3);
     ws.texts.status = "before";
+    ws.texts.outcome = "before";
     ScriptedMessages messages({c.answer});
     EXPECT_EQ(purgeDeletedFiles(ws, messages), c.answer);
     ASSERT_EQ(messages.shown().size(), 1u);
@@ -258,6 +260,7 @@ TEST_F(BrowseTest, PurgeInBothModes) {
     EXPECT_EQ(messages.shown()[0].title, "Purge Deletes");
     EXPECT_EQ(test::queryRows(db(), "SELECT file FROM file ORDER BY file"), c.remaining) << c.mode;
     EXPECT_EQ(ws.texts.status, c.answer ? " Ready." : "before");
+    EXPECT_EQ(ws.texts.outcome, c.outcome);
     if (c.answer) {
       EXPECT_FALSE(ws.data.filesList.findKey(2)) << "the list no longer shows purged rows";
     }

@@ -1,6 +1,7 @@
 #include "core/Workspace.h"
 #include "core/catalogue/Compaction.h"
 #include "core/catalogue/Schema.h"
+#include "core/mainwindow/OutcomeTexts.h"
 #include "core/settings/EditorSetting.h"
 #include "tests/support/TestSupport.h"
 
@@ -62,6 +63,8 @@ TEST_F(CompactionTest, SameRowsSmallerFileNoTemporaryCopy) {
   ASSERT_TRUE(ws.catalogue);
   EXPECT_EQ(everything(), before);
   EXPECT_LT(fs::file_size(path()), sizeBefore / 2);
+  EXPECT_EQ(ws.texts.outcome, "Compacted FOLIOT.mdb: " + sizeText(static_cast<std::int64_t>(sizeBefore)) + " to " +
+                                  sizeText(static_cast<std::int64_t>(fs::file_size(path()))));
   EXPECT_FALSE(fs::exists(temp()));
   EXPECT_EQ(test::queryText(ws.catalogue->db(), "PRAGMA integrity_check"), "ok");
   EXPECT_EQ(test::queryInt(ws.catalogue->db(), "PRAGMA user_version"), kSchemaVersion);
@@ -77,9 +80,11 @@ TEST_F(CompactionTest, StaleTemporaryCopyIsRemovedFirst) {
 TEST_F(CompactionTest, FailureKeepsTheOriginalInUse) {
   const auto before = everything();
   const std::string original = test::readFile(path());
+  ws.texts.outcome = "Exported 3 files to list.csv";
   const auto failure = compactCatalogue(ws, [] { throw std::runtime_error("No space left on device"); });
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(*failure, "No space left on device");
+  EXPECT_EQ(ws.texts.outcome, "") << "no sizes for a compaction that did not happen";
   ASSERT_TRUE(ws.catalogue) << "the original is open again";
   EXPECT_EQ(everything(), before);
   EXPECT_EQ(test::readFile(path()), original) << "not one byte changed";

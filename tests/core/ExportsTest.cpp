@@ -158,5 +158,18 @@ TEST_F(ExportsTest, FilesNamedLikeATemporaryAreLeftAlone) {
   }
 }
 
+// The status line says how many files went to which file; a failed export says nothing of the
+// one before it.
+TEST_F(ExportsTest, StatusLineSaysWhatWasExported) {
+  ASSERT_EQ(exportFileListCsv(ws, dir.file("list.csv")), std::nullopt);
+  EXPECT_EQ(ws.texts.outcome, "Exported 3 files to list.csv");
+  ws.catalogue->db().exec("UPDATE file SET retrieve = 0 WHERE file <> 3");
+  ASSERT_EQ(exportRetrieveList(ws, dir.file("urls.txt")), std::nullopt);
+  EXPECT_EQ(ws.texts.outcome, "Exported 1 file to urls.txt");
+  EXPECT_TRUE(exportFileListCsv(ws, dir.file("missing-folder/list.csv")).has_value());
+  EXPECT_EQ(ws.texts.outcome, "");
+  EXPECT_EQ(ws.texts.status, " Ready.");
+}
+
 }  // namespace
 }  // namespace foliot

@@ -239,6 +239,24 @@ TEST_F(KeywordIndexTest, DecidedOpenCases) {
   EXPECT_EQ(ws.navigation.currentDirectory, 1);
 }
 
+// A refresh that fails (here a full disk, as SQLite reports it) hides its gauge and gives the
+// status line back, and its transaction leaves the links as they were.
+TEST_F(KeywordIndexTest, FailedRefreshEndsLikeAFinishedOne) {
+  db().exec("INSERT INTO IndexLink (\"Index\", File) VALUES (2, 77)");
+  db().exec("CREATE TRIGGER full BEFORE INSERT ON IndexLink "
+            "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+  loadKeywordList(ws);
+  ASSERT_TRUE(ws.data.index.findKey(2));
+  for (const auto refresh : {&refreshKeyword, &refreshAllKeywords}) {
+    ws.texts.outcome = "Purged 3 deleted files";
+    EXPECT_THROW(refresh(ws, progress), SQLite::Exception);
+    EXPECT_FALSE(progress.shown);
+    EXPECT_EQ(ws.texts.status, " Ready.");
+    EXPECT_EQ(ws.texts.outcome, "") << "the last action's outcome is not this one's";
+    EXPECT_EQ(links(), std::vector<std::string>{"2|77"});
+  }
+}
+
 TEST_F(KeywordIndexTest, NewSaveAndDelete) {
   loadKeywordList(ws);
   newKeywordEntry(ws);
@@ -273,7 +291,9 @@ TEST_F(KeywordIndexTest, MarkAndGoToAMatchInAnotherSite) {
   ASSERT_TRUE(ws.data.index.findKey(1));  // zmodem: file 4 in site 2
   ASSERT_EQ(ws.data.matches.rowCount(), 1);
   markMatch(ws);
+  EXPECT_EQ(ws.texts.outcome, "1 file marked for retrieval");
   markMatch(ws);
+  EXPECT_EQ(ws.texts.outcome, "1 file marked for retrieval") << "a file marked again counts once";
   EXPECT_EQ(test::queryInt(db(), "SELECT retrieve FROM file WHERE file = 4"), -1);
   ws.data.site.setRecordSource(makeRecordSource("site", "site", {"site", "ipname"}, "", ""));
   ws.data.site.refresh();

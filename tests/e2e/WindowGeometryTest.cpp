@@ -56,6 +56,9 @@ class WindowManagerTest : public ::testing::Test, protected ProgramFolder {
   pid_t startFramed(const std::vector<std::string>& args, const std::string& answers = "") {
     test::Launch l = launch(args, answers);
     l.env.push_back("QT_QPA_PLATFORM=xcb");
+    // Under the sanitizers: libxkbcommon-x11 hands strndup() names that end at their length, not
+    // at a NUL, which strict string checks take for a read past the buffer.
+    l.env.push_back("ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=0");
     for (const std::string& e : session_->environment()) l.env.push_back(e);
     return startAs(l);
   }
