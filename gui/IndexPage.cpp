@@ -1,5 +1,6 @@
 #include "gui/IndexPage.h"
 
+#include "core/LongWork.h"
 #include "core/Workspace.h"
 #include "core/keywords/KeywordIndex.h"
 #include "gui/DataGrid.h"
@@ -103,6 +104,7 @@ bool IndexPage::eventFilter(QObject* watched, QEvent* event) {
 
 template <typename F>
 void IndexPage::busy(F&& f) {
+  const LongWork work(ws_);
   window_->setEnabled(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   f();

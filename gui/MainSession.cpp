@@ -1,11 +1,13 @@
 #include "gui/MainSession.h"
 
+#include "core/LongWork.h"
 #include "core/Workspace.h"
 #include "core/catalogue/Compaction.h"
 #include "core/import/ImportTexts.h"
 #include "core/ports/Messages.h"
 #include "core/mainwindow/ImportWhileRunning.h"
 #include "core/search/SearchIndex.h"
+#include "gui/EndOfRun.h"
 #include "gui/FrmDir.h"
 #include "gui/FrmFiles.h"
 #include "gui/FrmMain.h"
@@ -13,6 +15,7 @@
 #include "gui/FrmWorking.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 namespace foliot::gui {
 
@@ -49,15 +52,27 @@ void MainSession::importFile(const QString& path) {
   if (!main_) return;
   std::vector<QWidget*> windows{main_.get(), main_->dirWindow(), main_->filesWindow(), main_->siteWindow()};
   for (QWidget* w : windows) w->setEnabled(false);
-  FrmWorking working(ws_.startup);
-  StartupPorts ports{messages_, working, editor_, listings_};
-  if (importWhileRunning(ws_, path.toStdString(), ports) == ImportRun::Committed) catchUpSearch(ws_);
-  working.unload();
+  {
+    const LongWork work(ws_);
+    FrmWorking working(ws_.startup);
+    StartupPorts ports{messages_, working, editor_, listings_};
+    if (importWhileRunning(ws_, path.toStdString(), ports) == ImportRun::Committed) catchUpSearch(ws_);
+    working.unload();
+  }
   for (QWidget* w : windows) w->setEnabled(true);
   emit imported();
 }
 
+void MainSession::end() {
+  ending_ = true;
+  ws_.startup.endSoon();
+  endModalDialogs();
+  // Queued: a dialog just closed leaves its event loop first.
+  if (main_) QTimer::singleShot(0, main_.get(), &FrmMain::close);
+}
+
 void MainSession::compact() {
+  if (ending_) return;
   compacting_ = true;
   main_->close();
   main_.reset();
@@ -70,7 +85,8 @@ void MainSession::compact() {
   }
   QCoreApplication::processEvents();
   compacting_ = false;
-  if (!ws_.catalogue || !open()) {
+  // The settings were saved when the windows closed for the compaction.
+  if (ending_ || !ws_.catalogue || !open()) {
     emit finished();
     return;
   }

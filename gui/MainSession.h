@@ -33,6 +33,10 @@ class MainSession : public QObject {
   void compact();
   // Imports an index with the progress window while the windows stay open (and take no input).
   void importFile(const QString& path);
+  // Ends the run that its user did not end (SIGTERM, a logout): dialogs close as Cancel or No
+  // would, an import stops and keeps nothing, long work ends first, then the main window
+  // closes as usual; a compaction finishes and opens no window again.
+  void end();
 
  signals:
   void finished();  // the user closed the main window
@@ -45,6 +49,7 @@ class MainSession : public QObject {
   EditorLauncher& editor_;
   std::unique_ptr<FrmMain> main_;
   bool compacting_ = false;
+  bool ending_ = false;
   ListingQuestion* listings_ = nullptr;
 };
 
