@@ -9,6 +9,7 @@
 #include "core/startup/Startup.h"
 #include "core/startup/StartupFailure.h"
 #include "core/startup/StartupTexts.h"
+#include "gui/EndOfRun.h"
 #include "gui/FrmDir.h"
 #include "gui/FrmFiles.h"
 #include "gui/FrmMain.h"
@@ -24,12 +25,16 @@
 #include "TerminationWatcher.h"
 #include "core/import/ImportTexts.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QTextStream>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -71,10 +76,32 @@ void logWindows(const foliot::gui::FrmMain& main) {
   foliot::writeFileAtomically(path.toStdString(), [&](std::ostream& file) { file << bytes; });
 }
 
+// FOLIOT_CLICK names buttons or menu items (object names, separated by commas) that an unattended
+// run presses one after the other once the main window has opened its list windows.
+void clickNamed(const foliot::gui::FrmMain& main) {
+  const QStringList names = qEnvironmentVariable("FOLIOT_CLICK").split(',', Qt::SkipEmptyParts);
+  const std::vector<const QWidget*> windows{&main, main.dirWindow(), main.filesWindow(), main.siteWindow()};
+  for (const QString& name : names) {
+    QTimer::singleShot(0, &main, [windows, name] {
+      for (const QWidget* w : windows) {
+        if (auto* button = w->findChild<QAbstractButton*>(name)) return button->click();
+        if (auto* action = w->findChild<QAction*>(name)) return action->trigger();
+      }
+    });
+  }
+}
+
 // Everything after the application object; a failure that nothing else handled leaves it by an
 // exception, which main() tells.
 int run(FoliotApplication& app, SingleInstance& instance, foliot::Workspace& workspace, foliot::Messages& messages,
         const std::string& commandLine) {
+  // A SIGTERM or SIGHUP ends the run as its user would, from the start-up on; see MainSession::end.
+  foliot::gui::MainSession* running = nullptr;
+  TerminationWatcher termination([&] {
+    if (running) return running->end();
+    workspace.startup.endSoon();
+    foliot::gui::endModalDialogs();
+  });
   foliot::gui::FrmWorking working(workspace.startup);
   app.onFailure([&](const std::exception& failure) {
     // Damage says itself what is wrong; reading and writing did not fail.
@@ -91,7 +118,7 @@ int run(FoliotApplication& app, SingleInstance& instance, foliot::Workspace& wor
   foliot::StartupPorts ports{messages, working, editor, listings.get()};
 
   const foliot::StartupNext next = runStartup(workspace, foliot::currentExecutablePath(), commandLine, ports);
-  if (next == foliot::StartupNext::EndProgram) {
+  if (next == foliot::StartupNext::EndProgram || workspace.startup.ending) {
     working.unload();
     return EXIT_SUCCESS;
   }
@@ -101,14 +128,14 @@ int run(FoliotApplication& app, SingleInstance& instance, foliot::Workspace& wor
   foliot::gui::MainSession session(workspace, messages, editor);
   session.setListingQuestion(listings.get());
   const auto watchWindows = [&] {
-    QObject::connect(session.mainWindow(), &foliot::gui::FrmMain::firstActivated, session.mainWindow(),
-                     [&] { logWindows(*session.mainWindow()); });
+    QObject::connect(session.mainWindow(), &foliot::gui::FrmMain::firstActivated, session.mainWindow(), [&] {
+      logWindows(*session.mainWindow());
+      clickNamed(*session.mainWindow());
+    });
   };
   QObject::connect(&session, &foliot::gui::MainSession::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
   QObject::connect(&session, &foliot::gui::MainSession::reopened, &app, watchWindows);
-  TerminationWatcher termination([&] {
-    if (session.mainWindow()) session.mainWindow()->close();
-  });
+  running = &session;
   const bool opened = session.open();
   working.unload();
   if (!opened) return session.failed() ? EXIT_FAILURE : EXIT_SUCCESS;

@@ -25,6 +25,14 @@ struct StartupValues {
   std::string editorCommand;
   int showMainFlag = 0;  // -1 or 0; the progress window's toggle flips it
   ImportFlags flags;
+  // The run is to end (the desktop session ends, a SIGTERM): an import stops at its next line
+  // and keeps nothing, and no main window follows it.
+  bool ending = false;
+  void endSoon() {
+    ending = true;
+    flags.abort = 1;
+    showMainFlag = 0;
+  }
 };
 
 // The tabs of the main window, by number.
@@ -67,6 +75,11 @@ struct Workspace {
     SQLite::Database* db = catalogue ? &catalogue->db() : nullptr;
     data.forEach([db](DataSource& d) { d.attach(db); });
   }
+
+  // Work that holds a transaction open while the window system runs between its steps (see
+  // LongWork): a close of the main window that arrives meanwhile waits for longWorkEnded.
+  int longWork = 0;
+  Signal longWorkEnded;
 
   Signal textsSignal;
   std::vector<Subscription> subscriptions;  // the core's own listeners

@@ -1,7 +1,9 @@
 // The whole import on arbitrary files, into a real catalogue. A prepared catalogue is written
-// once per process; each input is imported inside one transaction that is rolled back, which
-// resets the catalogue for the next input (checked: afterwards every table is as prepared and
-// PRAGMA integrity_check says ok).
+// once per process and copied into memory, where the import runs: no file locks, no journal on
+// disk. Each input is imported inside one transaction that is rolled back, which resets the
+// catalogue for the next input (checked: afterwards every table is as prepared and PRAGMA
+// integrity_check says ok). The input reaches the reader as a file in memory (a memfd); the
+// statements of the reconciler and of the checks are prepared once.
 //
 // An input that imports completely is loaded twice more in the same transaction, as a user
 // loading the same listing again: declined, then accepted. Questions are answered by a
@@ -16,6 +18,7 @@
 
 #include "core/catalogue/Catalogue.h"
 #include "core/catalogue/Schema.h"
+#include "core/catalogue/StatementCache.h"
 #include "core/import/ImportDriver.h"
 #include "core/import/Reconciler.h"
 #include "core/import/TextDecoding.h"
@@ -23,12 +26,17 @@
 #include "core/ports/ScriptedMessages.h"
 #include "fuzz/FuzzSupport.h"
 
+#include <SQLiteCpp/Backup.h>
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -84,8 +92,21 @@ struct Import {
   std::size_t questions = 0, messages = 0;
 };
 
+// The checks run the same few statements after every import: each is prepared once, and reset
+// after its run so that it holds nothing of the transaction.
+std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>>& checkStatements() {
+  static std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> cache;
+  return cache;
+}
+
+SQLite::Statement& prepared(SQLite::Database& db, const std::string& sql) {
+  std::unique_ptr<SQLite::Statement>& statement = checkStatements()[sql];
+  if (!statement) statement = std::make_unique<SQLite::Statement>(db, sql);
+  return *statement;
+}
+
 std::vector<std::string> rows(SQLite::Database& db, const std::string& sql) {
-  SQLite::Statement query(db, sql);
+  SQLite::Statement& query = prepared(db, sql);
   std::vector<std::string> out;
   while (query.executeStep()) {
     std::string row;
@@ -95,48 +116,79 @@ std::vector<std::string> rows(SQLite::Database& db, const std::string& sql) {
     }
     out.push_back(row);
   }
+  query.reset();
   return out;
 }
 
-std::int64_t count(SQLite::Database& db, const std::string& sql) { return db.execAndGet(sql).getInt64(); }
+std::int64_t count(SQLite::Database& db, const std::string& sql) {
+  SQLite::Statement& query = prepared(db, sql);
+  require(query.executeStep(), "a count has a row");
+  const std::int64_t value = query.getColumn(0).getInt64();
+  query.reset();
+  return value;
+}
 
 // Every row of every table, in order.
 std::vector<std::string> everything(SQLite::Database& db) {
   std::vector<std::string> all;
-  for (const std::string& table : rows(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
-    all.push_back("[" + table + "]");
-    // Tables without a rowid (the search index's own) are read in the order of their first columns.
-    const bool withoutRowid =
-        rows(db, "SELECT sql LIKE '%WITHOUT ROWID%' FROM sqlite_master WHERE name = '" + table + "'") ==
-        std::vector<std::string>{"1"};
-    const std::string order = withoutRowid ? "1, 2" : "rowid";
-    for (std::string& row : rows(db, "SELECT * FROM \"" + table + "\" ORDER BY " + order)) all.push_back(std::move(row));
+  // Tables without a rowid (the search index's own) are read in the order of their first columns.
+  for (const std::string& table :
+       rows(db, "SELECT iif(sql LIKE '%WITHOUT ROWID%', '1, 2', 'rowid') || '|' || name FROM sqlite_master "
+                "WHERE type = 'table' ORDER BY name")) {
+    const std::size_t bar = table.find('|');
+    const std::string name = table.substr(bar + 1);
+    all.push_back("[" + name + "]");
+    for (std::string& row : rows(db, "SELECT * FROM \"" + name + "\" ORDER BY " + table.substr(0, bar))) {
+      all.push_back(std::move(row));
+    }
   }
   return all;
 }
 
 struct Fixture {
-  std::unique_ptr<foliot::Catalogue> catalogue;
+  SQLite::Database db{":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE};
+  // The reconciler's statements, lent to every import.
+  foliot::StatementCache statements{db};
   std::vector<std::string> prepared;
+  int input = -1;
   std::string indexPath;
 
   Fixture() {
-    const auto folder = foliot::fuzz::workFolder();
-    const std::string path = (folder / "FOLIOT.mdb").string();
+    // More and larger lookaside slots, set before the connection has used any: most of SQLite's
+    // small allocations then skip malloc.
+    sqlite3_db_config(db.getHandle(), SQLITE_DBCONFIG_LOOKASIDE, nullptr, 1200, 1000);
+    const std::string path = (foliot::fuzz::workFolder() / "FOLIOT.mdb").string();
     foliot::writePreparedCatalogue(path);
-    catalogue = std::make_unique<foliot::Catalogue>(path);
-    // Nothing of this connection is ever committed; waiting for the disk would only slow the run.
-    catalogue->db().exec("PRAGMA synchronous = OFF");
-    prepared = everything(catalogue->db());
-    indexPath = (folder / "index.txt").string();
+    // Opened as the program opens it, then copied into memory page by page.
+    foliot::Catalogue catalogue(path);
+    SQLite::Backup(db, catalogue.db()).executeStep();
+    prepared = everything(db);
+    input = memfd_create("index.txt", MFD_CLOEXEC);
+    require(input >= 0, "an input file can be made in memory");
+    indexPath = "/proc/self/fd/" + std::to_string(input);
+  }
+
+  // The checks' statements go before their connection.
+  ~Fixture() { checkStatements().clear(); }
+
+  // The reader opens the path afresh for each import and reads from the start.
+  void write(const std::uint8_t* data, std::size_t size) {
+    require(ftruncate(input, 0) == 0, "the input file can be emptied");
+    std::size_t done = 0;
+    while (done < size) {
+      const ssize_t written = pwrite(input, data + done, size - done, static_cast<off_t>(done));
+      require(written > 0, "the input file can be written");
+      done += static_cast<std::size_t>(written);
+    }
   }
 };
 
-Import importOnce(SQLite::Database& db, const std::string& path, std::deque<bool> answers) {
+Import importOnce(SQLite::Database& db, foliot::StatementCache& statements, const std::string& path,
+                  std::deque<bool> answers) {
   Import run;
   CheckingProgress progress;
   foliot::ScriptedMessages messages(std::move(answers));
-  foliot::Reconciler reconciler(db, run.navigation, run.counters, progress, messages);
+  foliot::Reconciler reconciler(db, run.navigation, run.counters, progress, messages, &statements);
   CountingReceiver receiver(reconciler);
   run.result = foliot::importIndexFile(path, receiver, progress, messages, run.flags);
   run.sites = receiver.sites;
@@ -165,13 +217,15 @@ void checkSound(SQLite::Database& db) {
           "yes/no columns hold -1 or 0");
   for (const char* sql : {"SELECT ipname, ipaddress FROM site", "SELECT name, lastup, dsc, userdsc FROM directory",
                           "SELECT name, dsc, userdsc FROM file"}) {
-    SQLite::Statement query(db, sql);
+    SQLite::Statement& query = prepared(db, sql);
     while (query.executeStep()) {
       for (int c = 0; c < query.getColumnCount(); ++c) {
-        const std::string text = query.getColumn(c).getString();
+        const SQLite::Column column = query.getColumn(c);
+        const std::string_view text(column.getText(), static_cast<std::size_t>(column.getBytes()));
         require(foliot::isValidUtf8(text), "stored text is UTF-8", text);
       }
     }
+    query.reset();
   }
 }
 
@@ -195,12 +249,13 @@ void checkFirstImport(const Import& run, bool inputHasNul) {
   require(run.counters.filesAdded + run.counters.filesUpdated == run.files, "each file line adds or updates one file");
 }
 
-void loadAgain(SQLite::Database& db, const std::string& path, const Import& first) {
+void loadAgain(SQLite::Database& db, foliot::StatementCache& statements, const std::string& path,
+               const Import& first) {
   using foliot::ImportOutcome;
   const auto files = [&] { return rows(db, "SELECT * FROM file ORDER BY file"); };
   const std::vector<std::string> before = files();
 
-  const Import declined = importOnce(db, path, {false});
+  const Import declined = importOnce(db, statements, path, {false});
   require(declined.questions == 1, "loading the same listing again asks once");
   require(declined.result.outcome == ImportOutcome::Aborted ||
               (declined.result.outcome == ImportOutcome::Completed && declined.flags.abort == 1),
@@ -209,7 +264,7 @@ void loadAgain(SQLite::Database& db, const std::string& path, const Import& firs
   require(files() == before, "a declined load changes no file");
   checkSound(db);
 
-  const Import accepted = importOnce(db, path, {true});
+  const Import accepted = importOnce(db, statements, path, {true});
   require(accepted.questions == 1, "loading the same listing again asks once");
   require(accepted.result.outcome == ImportOutcome::Completed && accepted.flags.abort == 0,
           "an accepted second load completes");
@@ -217,7 +272,8 @@ void loadAgain(SQLite::Database& db, const std::string& path, const Import& firs
   require(accepted.counters.sitesAdded == 0 && accepted.counters.directoriesAdded == 0 &&
               accepted.counters.filesAdded == 0,
           "loading the same listing again adds nothing");
-  require(files().size() == before.size(), "loading the same listing again adds no file");
+  require(count(db, "SELECT count(*) FROM file") == static_cast<std::int64_t>(before.size()),
+          "loading the same listing again adds no file");
   require(accepted.navigation.currentDirectory == first.navigation.currentDirectory,
           "the same listing lands in the same directory");
   const std::string directory = std::to_string(accepted.navigation.currentDirectory);
@@ -231,18 +287,18 @@ void loadAgain(SQLite::Database& db, const std::string& path, const Import& firs
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Fixture fixture;
-  SQLite::Database& db = fixture.catalogue->db();
-  foliot::fuzz::writeBytes(fixture.indexPath, reinterpret_cast<const char*>(data), size);
+  SQLite::Database& db = fixture.db;
+  fixture.write(data, size);
   const bool inputHasNul = std::string_view(reinterpret_cast<const char*>(data), size).find('\0') != std::string_view::npos;
 
   try {
     {
       SQLite::Transaction transaction(db);
-      const Import first = importOnce(db, fixture.indexPath, {});
+      const Import first = importOnce(db, fixture.statements, fixture.indexPath, {});
       checkFirstImport(first, inputHasNul);
       checkSound(db);
       if (first.result.outcome == foliot::ImportOutcome::Completed && first.directories == 1) {
-        loadAgain(db, fixture.indexPath, first);
+        loadAgain(db, fixture.statements, fixture.indexPath, first);
       }
       // Leaving the block rolls the transaction back.
     }

@@ -1,5 +1,6 @@
 #include "gui/FrmFiles.h"
 
+#include "core/LongWork.h"
 #include "core/Workspace.h"
 #include "core/browse/Navigation.h"
 #include "core/filelist/FileList.h"
@@ -42,7 +43,10 @@ FrmFiles::FrmFiles(Workspace& ws, Messages& messages, QWidget* parent) : ListWin
 void FrmFiles::buildMenus() {
   QAction* purge = menuBar()->addAction("&Purge Deleted Files");
   purge->setObjectName("purge");
-  connect(purge, &QAction::triggered, this, [this] { purgeDeletedFiles(ws_, messages_); });
+  connect(purge, &QAction::triggered, this, [this] {
+    const LongWork work(ws_);
+    purgeDeletedFiles(ws_, messages_);
+  });
   struct Menu { const char* name; const char* caption; const std::array<FileListMenuItem, 7>& items; };
   for (const Menu& m : {Menu{"srt", "&Sort", kSortMenuItems}, Menu{"Allfiles", "&All Files", kAllFilesMenuItems}}) {
     QMenu* menu = menuBar()->addMenu(m.caption);

@@ -24,7 +24,6 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QTimer>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QTabWidget>
 
@@ -51,6 +50,10 @@ FrmMain::FrmMain(Workspace& ws, Messages& messages, EditorLauncher& editor, QWid
     pages_->status()->setText(QString::fromStdString(ws_.texts.status));
     // A change of directory or order ended the search: the field says so.
     if (ws_.texts.searchTerm.empty() && !txtSearch_->text().isEmpty() && !typing_->isActive()) txtSearch_->clear();
+  });
+  onLongWorkEnded_ = ws_.longWorkEnded.connect([this] {
+    // Queued: the work's own caller finishes first, with the window it expects.
+    if (closeWaiting_) QTimer::singleShot(0, this, &FrmMain::close);
   });
   connect(tabmain_, &QTabWidget::currentChanged, this, &FrmMain::tabSelected);
   // The desktop session ends: the main window closes as its user would close it.
@@ -309,6 +312,13 @@ bool FrmMain::unload() {
 }
 
 void FrmMain::closeEvent(QCloseEvent* event) {
+  if (ws_.longWork > 0) {
+    // The work's transaction is still open: the settings could not be saved inside it.
+    closeWaiting_ = true;
+    event->ignore();
+    return;
+  }
+  closeWaiting_ = false;
   unload();
   event->accept();
 }

@@ -53,6 +53,8 @@ class FrmMain : public TwipsWindow {
   void activateFirstTime();
   // The close of the main window and everything with it; true when it went through.
   bool unload();
+  // A close has arrived during long work and waits for its end.
+  bool closeWaiting() const { return closeWaiting_; }
 
  signals:
   void compactRequested();
@@ -90,7 +92,8 @@ class FrmMain : public TwipsWindow {
   class QTimer* typing_ = nullptr;
   bool firstActivation_ = false;
   bool unloaded_ = false;
-  Subscription onTexts_;
+  bool closeWaiting_ = false;  // a close came during long work and follows its end
+  Subscription onTexts_, onLongWorkEnded_;
 };
 
 }  // namespace foliot::gui

@@ -149,8 +149,7 @@ void FrmWorking::showMainClicked() {
 void FrmWorking::sessionEnding() {
   // The desktop session is ending: the import stops at its next line, nothing is kept and
   // no main window follows.
-  values_.flags.abort = 1;
-  values_.showMainFlag = 0;
+  values_.endSoon();
 }
 
 void FrmWorking::unload() {

@@ -1,5 +1,6 @@
 #include "gui/IndexPage.h"
 
+#include "core/LongWork.h"
 #include "core/Workspace.h"
 #include "core/import/ImportTexts.h"
 #include "core/keywords/KeywordIndex.h"
@@ -124,6 +125,7 @@ void IndexPage::tell(const std::optional<std::string>& text) {
 template <typename F>
 void IndexPage::busy(const char* what, F&& f) {
   try {
+    const LongWork work(ws_);
     const BusyScope scope({window_});
     f();
   } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 #include "gui/ListingImportDialog.h"
 
 #include "core/listings/ListingPaths.h"
+#include "gui/EndOfRun.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -200,6 +201,7 @@ std::optional<ListingAnswer> ListingImportDialog::takeNextAnswer() {
 
 ListingAnswer QtListingQuestion::ask(const ListingQuestionText& question) {
   if (auto scripted = ListingImportDialog::takeNextAnswer()) return *scripted;
+  if (modalDialogsEnded()) return {};  // Cancel: the run is ending
   ListingImportDialog dialog(question, parent_);
   dialog.exec();
   return dialog.answer();

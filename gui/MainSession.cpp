@@ -1,5 +1,6 @@
 #include "gui/MainSession.h"
 
+#include "core/LongWork.h"
 #include "core/Workspace.h"
 #include "core/catalogue/Compaction.h"
 #include "core/import/ImportTexts.h"
@@ -8,6 +9,7 @@
 #include "core/search/SearchIndex.h"
 #include "core/startup/StartupFailure.h"
 #include "gui/BusyScope.h"
+#include "gui/EndOfRun.h"
 #include "gui/FrmDir.h"
 #include "gui/FrmFiles.h"
 #include "gui/FrmMain.h"
@@ -112,7 +114,9 @@ void MainSession::runImports() {
     const BusyScope busy({main_.get(), main_->dirWindow(), main_->filesWindow(), main_->siteWindow()},
                          BusyScope::Cursor::Unchanged);
     const ImportingScope importing(importing_);
-    while (!waiting_.empty()) {
+    // A close that arrives meanwhile waits for the queue to end.
+    const LongWork work(ws_);
+    while (!waiting_.empty() && !ending_) {
       if (waiting_.front().empty()) {
         waiting_.pop_front();
         continue;
@@ -138,7 +142,16 @@ void MainSession::comeToFront() {
   main_->activateWindow();
 }
 
+void MainSession::end() {
+  ending_ = true;
+  ws_.startup.endSoon();
+  endModalDialogs();
+  // Queued: a dialog just closed leaves its event loop first.
+  if (main_) QTimer::singleShot(0, main_.get(), &FrmMain::close);
+}
+
 void MainSession::compact() {
+  if (ending_) return;
   compacting_ = true;
   main_->close();
   main_.reset();
@@ -151,7 +164,8 @@ void MainSession::compact() {
   }
   QCoreApplication::processEvents();
   compacting_ = false;
-  if (!ws_.catalogue || !open()) {
+  // The settings were saved when the windows closed for the compaction.
+  if (ending_ || !ws_.catalogue || !open()) {
     emit finished();
     return;
   }

@@ -45,6 +45,10 @@ class MainSession : public QObject {
   void importFile(const QString& path) { importFiles({path}); }
   // The main window before the user's other windows, restored when minimised.
   void comeToFront();
+  // Ends the run that its user did not end (SIGTERM, a logout): dialogs close as Cancel or No
+  // would, an import stops and keeps nothing, long work ends first, then the main window
+  // closes as usual; a compaction finishes and opens no window again.
+  void end();
 
  signals:
   void finished();  // the user closed the main window
@@ -62,6 +66,7 @@ class MainSession : public QObject {
   bool failed_ = false;
   bool importing_ = false;
   std::deque<std::deque<std::string>> waiting_;  // each list asked for, in turn
+  bool ending_ = false;
   ListingQuestion* listings_ = nullptr;
 };
 

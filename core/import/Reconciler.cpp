@@ -66,24 +66,26 @@ void bindSize(SQLite::Statement& statement, int index, const std::optional<std::
 }  // namespace
 
 Reconciler::Reconciler(SQLite::Database& db, NavigationState& navigation, ImportCounters& counters,
-                       ImportProgress& progress, Messages& messages)
+                       ImportProgress& progress, Messages& messages, StatementCache* statements)
     : db_(db),
       navigation_(navigation),
       counters_(counters),
       progress_(progress),
       messages_(messages),
-      findFile_(db, kFindFile),
-      updateFile_(db, kUpdateFile),
-      insertFile_(db, kInsertFile) {}
+      ownStatements_(statements ? nullptr : std::make_unique<StatementCache>(db)),
+      statements_(statements ? *statements : *ownStatements_),
+      findFile_(statements_(kFindFile)),
+      updateFile_(statements_(kUpdateFile)),
+      insertFile_(statements_(kInsertFile)) {}
 
 void Reconciler::addSite(const std::string& hostName, const std::string& address) {
-  SQLite::Statement find(db_, kFindSite);
+  SQLite::Statement& find = statements_(kFindSite);
   find.bind(1, hostName);
   if (const auto site = firstKey(find)) {
     navigation_.currentSite = *site;
   } else {
     progress_.setCounter(ImportCounter::SitesAdded, ++counters_.sitesAdded);
-    SQLite::Statement insert(db_, kInsertSite);
+    SQLite::Statement& insert = statements_(kInsertSite);
     insert.bind(1, hostName);
     insert.bind(2, address);
     insert.exec();
@@ -102,13 +104,13 @@ Key Reconciler::findOrAddLevel(const std::string& name, bool last, const std::op
 }
 
 Key Reconciler::findOrAddLevelInCatalogue(const std::string& name, bool last, const std::string& title) {
-  SQLite::Statement find(db_, kFindDirectory);
+  SQLite::Statement& find = statements_(kFindDirectory);
   find.bind(1, name);
   find.bind(2, navigation_.currentSite);
   find.bind(3, navigation_.parentDirectory);
   if (const auto found = firstKey(find)) {
     if (last) {
-      SQLite::Statement edit(db_, kEditLastLevel);
+      SQLite::Statement& edit = statements_(kEditLastLevel);
       edit.bind(1, title);
       edit.bind(2, *found);
       edit.exec();
@@ -117,7 +119,7 @@ Key Reconciler::findOrAddLevelInCatalogue(const std::string& name, bool last, co
   }
   progress_.setCounter(ImportCounter::DirectoriesAdded, ++counters_.directoriesAdded);
   if (last) {
-    SQLite::Statement insert(db_, kInsertLastLevel);
+    SQLite::Statement& insert = statements_(kInsertLastLevel);
     insert.bind(1, name);
     insert.bind(2, title);
     insert.bind(3, title);
@@ -125,7 +127,7 @@ Key Reconciler::findOrAddLevelInCatalogue(const std::string& name, bool last, co
     insert.bind(5, navigation_.currentSite);
     insert.exec();
   } else {
-    SQLite::Statement insert(db_, kInsertLevel);
+    SQLite::Statement& insert = statements_(kInsertLevel);
     insert.bind(1, name);
     insert.bind(2, navigation_.parentDirectory);
     insert.bind(3, navigation_.currentSite);
@@ -135,17 +137,19 @@ Key Reconciler::findOrAddLevelInCatalogue(const std::string& name, bool last, co
 }
 
 bool Reconciler::checkAlreadyLoaded(Key directory, const std::string& lastUpdated) {
-  SQLite::Statement query(db_, kLastUpdated);
+  SQLite::Statement& query = statements_(kLastUpdated);
   query.bind(1, directory);
   query.executeStep();
-  const SQLite::Column stored = query.getColumn(0);
-  if (!stored.isNull() && stored.getString() == lastUpdated) {
+  const SQLite::Column column = query.getColumn(0);
+  const std::optional<std::string> stored = column.isNull() ? std::nullopt : std::optional(column.getString());
+  query.reset();
+  if (stored == lastUpdated) {
     if (loadAgainAnswered_) return true;
     loadAgainAnswered_ = messages_.ask({std::string(texts::kAlreadyLoaded), std::string(texts::kAlreadyLoadedTitle),
                                         MessageStyle::YesNo});
     return loadAgainAnswered_;
   }
-  SQLite::Statement set(db_, kSetLastUpdated);
+  SQLite::Statement& set = statements_(kSetLastUpdated);
   set.bind(1, lastUpdated);
   set.bind(2, directory);
   set.exec();
@@ -175,7 +179,7 @@ bool Reconciler::enterDirectory(const std::string& path, const std::optional<std
   if (!checkAlreadyLoaded(navigation_.currentDirectory, lastUpdated)) return false;
   progress_.setStatus(std::string(texts::kGotDirectory) + (title ? *title : path));
 
-  SQLite::Statement mark(db_, kMarkFilesDeleted);
+  SQLite::Statement& mark = statements_(kMarkFilesDeleted);
   mark.bind(1, navigation_.currentDirectory);
   mark.exec();
   return true;

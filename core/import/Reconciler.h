@@ -3,11 +3,13 @@
 // path and each listed file; marks the directory's other files deleted.
 
 #include "core/browse/NavigationState.h"
+#include "core/catalogue/StatementCache.h"
 #include "core/import/ImportReceiver.h"
 #include "core/import/ImportState.h"
 
 #include <SQLiteCpp/Statement.h>
 
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -22,8 +24,10 @@ class Messages;
 
 class Reconciler : public ImportReceiver {
  public:
+  // statements: a cache lent by a caller that runs many imports on one connection; without
+  // one, the reconciler prepares its own.
   Reconciler(SQLite::Database& db, NavigationState& navigation, ImportCounters& counters, ImportProgress& progress,
-             Messages& messages);
+             Messages& messages, StatementCache* statements = nullptr);
 
   void addSite(const std::string& hostName, const std::string& address) override;
   bool addDirectoryPath(const std::string& path, const std::string& title, const std::string& lastUpdated) override;
@@ -45,10 +49,12 @@ class Reconciler : public ImportReceiver {
   ImportProgress& progress_;
   Messages& messages_;
 
-  // Prepared once per import: each file line costs one lookup and one insert or update.
-  SQLite::Statement findFile_;
-  SQLite::Statement updateFile_;
-  SQLite::Statement insertFile_;
+  std::unique_ptr<StatementCache> ownStatements_;
+  StatementCache& statements_;
+  // Prepared once: each file line costs one lookup and one insert or update.
+  SQLite::Statement& findFile_;
+  SQLite::Statement& updateFile_;
+  SQLite::Statement& insertFile_;
 
   // A listing of many directories: each level is looked up once per import, and the question
   // whether to load again is asked once.

@@ -61,7 +61,8 @@ ImportRun toEditor(Workspace& workspace, const std::string& file, StartupPorts& 
 
 ImportRun notImported(Workspace& workspace, const std::string& file, StartupPorts& ports, ListingChoice choice) {
   if (choice == ListingChoice::OpenInEditor) return toEditor(workspace, file, ports);
-  workspace.startup.showMainFlag = readStartupSettings(workspace.catalogue->db()).showMain;
+  StartupValues& values = workspace.startup;
+  if (!values.ending) values.showMainFlag = readStartupSettings(workspace.catalogue->db()).showMain;
   return ImportRun::RolledBack;
 }
 

@@ -102,6 +102,8 @@ ImportRun runImportTransaction(Workspace& workspace, const std::string& file, St
                                const std::function<ImportResult(Reconciler&)>& body) {
   StartupValues& values = workspace.startup;
   values.flags = {};
+  // A run that is ending keeps nothing of an import that had not begun yet.
+  values.flags.abort = values.ending ? 1 : 0;
   workspace.counters = {};
   SQLite::Database& db = workspace.catalogue->db();
 
@@ -113,7 +115,7 @@ ImportRun runImportTransaction(Workspace& workspace, const std::string& file, St
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
     const StartupSettings settings = readStartupSettings(db);
     values.editorCommand = settings.editorCommand;
-    values.showMainFlag = settings.showMain;
+    values.showMainFlag = values.ending ? 0 : settings.showMain;
     ports.window.showMainFlagRead();
 
     Reconciler reconciler(db, workspace.navigation, workspace.counters, ports.window, ports.messages);
@@ -178,7 +180,9 @@ StartupNext runStartup(Workspace& workspace, const std::string& executablePath, 
   values.cataloguePath = location->cataloguePath;
 
   if (commandLine.empty()) {
-    return openCatalogue(workspace, ports) ? StartupNext::ShowMainWindow : StartupNext::EndProgram;
+    if (!openCatalogue(workspace, ports)) return StartupNext::EndProgram;
+    // Told to end during an upgrade: the upgrade is kept, and no window follows.
+    return values.ending ? StartupNext::EndProgram : StartupNext::ShowMainWindow;
   }
   if (isZipName(commandLine)) {
     say(ports.messages, std::string(texts::kZipFile));

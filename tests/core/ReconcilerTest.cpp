@@ -18,13 +18,13 @@ class ReconcilerTest : public ::testing::Test {
     catalogue = std::make_unique<Catalogue>(dir.file("FOLIOT.mdb"));
   }
 
-  ImportOutcome import(const std::string& text, std::deque<bool> answers = {}) {
+  ImportOutcome import(const std::string& text, std::deque<bool> answers = {}, StatementCache* statements = nullptr) {
     test::writeFile(dir.file("index"), text);
     SQLite::Transaction transaction(db());
     messages = ScriptedMessages(std::move(answers));
     counters = {};
     flags = {};
-    Reconciler reconciler(db(), navigation, counters, window, messages);
+    Reconciler reconciler(db(), navigation, counters, window, messages, statements);
     const ImportOutcome outcome = importIndexFile(dir.file("index"), reconciler, window, messages, flags).outcome;
     if (outcome == ImportOutcome::Completed) transaction.commit();
     return outcome;
@@ -182,6 +182,37 @@ TEST_F(ReconcilerTest, NamesDifferingOnlyInLetterCaseAreTheSameRow) {
   ASSERT_EQ(import(index("/pub", "2", "README.TXT 940101 b\n")), ImportOutcome::Completed);
   EXPECT_EQ(test::queryInt(db(), "SELECT count(*) FROM directory"), 1);
   EXPECT_EQ(files(), std::vector<std::string>{"readme.txt|1994-01-01|b|a|0|-1|0"});
+}
+
+// One cache lent to import after import, a declined and rolled-back one among them, serves each
+// as statements of its own would: none is left half-run or bound to an earlier import's values.
+TEST_F(ReconcilerTest, LentStatementsServeEveryImportAsItsOwnWould) {
+  const std::vector<std::pair<std::string, std::deque<bool>>> imports = {
+      {index("/pub/win3", "09/15/94", "SETUP.EXE   940915 Installer\nNOTES.TXT   940901 Release notes\n"), {}},
+      {index("/pub/win3", "09/15/94", "OTHER.TXT   940916 Declined\n"), {false}},
+      {index("/pub/win3", "10/01/94", "SETUP.EXE   941001 Newer installer\nNEW.ZIP     941001 New\n"), {}},
+      {index("/pub/dos", "10/02/94", "TOOL.COM    941002 A tool\n", "host2"), {}},
+  };
+  const auto everything = [&] {
+    std::vector<std::string> rows = files();
+    for (const char* sql : {"SELECT * FROM directory ORDER BY directory", "SELECT * FROM site ORDER BY site"}) {
+      for (const std::string& row : test::queryRows(db(), sql)) rows.push_back(row);
+    }
+    return rows;
+  };
+  std::vector<ImportOutcome> ownOutcomes;
+  for (const auto& [text, answers] : imports) ownOutcomes.push_back(import(text, answers));
+  const std::vector<std::string> own = everything();
+
+  test::makeCatalogue(dir.file("lent.mdb"));
+  catalogue = std::make_unique<Catalogue>(dir.file("lent.mdb"));
+  navigation = {};
+  StatementCache statements(db());
+  std::vector<ImportOutcome> lentOutcomes;
+  for (const auto& [text, answers] : imports) lentOutcomes.push_back(import(text, answers, &statements));
+  EXPECT_EQ(lentOutcomes, ownOutcomes);
+  EXPECT_EQ(ownOutcomes[1], ImportOutcome::Aborted);
+  EXPECT_EQ(everything(), own);
 }
 
 TEST_F(ReconcilerTest, EachFileLineCostsOneIndexedLookup) {
