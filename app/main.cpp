@@ -3,6 +3,7 @@
 #include "core/Workspace.h"
 #include "core/catalogue/KeyField.h"
 #include "core/files/AtomicFile.h"
+#include "core/ports/ScriptedImportChooser.h"
 #include "core/ports/ScriptedListingQuestion.h"
 #include "core/ports/ScriptedMessages.h"
 #include "core/startup/ProgramLocation.h"
@@ -18,6 +19,7 @@
 #include "gui/ListingImportDialog.h"
 #include "gui/MainSession.h"
 #include "gui/QtEditorLauncher.h"
+#include "gui/QtImportChooser.h"
 #include "gui/QtMessages.h"
 
 #include "FoliotApplication.h"
@@ -57,6 +59,16 @@ std::unique_ptr<foliot::ListingQuestion> makeListingQuestion() {
         foliot::ScriptedListingQuestion::parseAnswers(answers ? answers : ""));
   }
   return std::make_unique<foliot::gui::QtListingQuestion>();
+}
+
+// Unattended runs choose what a first start imports from FOLIOT_CHOSEN_FILES.
+std::unique_ptr<foliot::ImportChooser> makeImportChooser() {
+  if (const char* log = std::getenv("FOLIOT_MESSAGE_LOG"); log && *log) {
+    const char* chosen = std::getenv("FOLIOT_CHOSEN_FILES");
+    return std::make_unique<foliot::ScriptedImportChooser>(
+        foliot::ScriptedImportChooser::parseAnswers(chosen ? chosen : ""));
+  }
+  return std::make_unique<foliot::gui::QtImportChooser>();
 }
 
 // FOLIOT_WINDOW_LOG names a file that receives each window's name, visibility and caption once
@@ -115,7 +127,8 @@ int run(FoliotApplication& app, SingleInstance& instance, foliot::Workspace& wor
   });
   foliot::gui::QtEditorLauncher editor;
   auto listings = makeListingQuestion();
-  foliot::StartupPorts ports{messages, working, editor, listings.get()};
+  auto chooser = makeImportChooser();
+  foliot::StartupPorts ports{messages, working, editor, listings.get(), chooser.get()};
 
   const foliot::StartupNext next = runStartup(workspace, foliot::currentExecutablePath(), commandLine, ports);
   if (next == foliot::StartupNext::EndProgram || workspace.startup.ending) {

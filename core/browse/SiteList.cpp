@@ -19,15 +19,19 @@ void loadRows(Workspace& ws) {
 
 }  // namespace
 
+std::string emptySiteListText() {
+  std::string text = "See the README.TXT file with this application.";
+  text += texts::kLineBreak;
+  text += "When you first launch FOLIOT you must specify an index to import,";
+  text += texts::kLineBreak;
+  text += "either on the command line or by drag 'n drop, or by...";
+  return text;
+}
+
 bool loadSiteList(Workspace& ws, Messages& messages) {
   loadRows(ws);
   if (ws.data.siteList.rowCount() == 0) {
-    std::string text = "See the README.TXT file with this application.";
-    text += texts::kLineBreak;
-    text += "When you first launch FOLIOT you must specify an index to import,";
-    text += texts::kLineBreak;
-    text += "either on the command line or by drag 'n drop, or by...";
-    messages.show({text, {}, MessageStyle::Ok});
+    messages.show({emptySiteListText(), {}, MessageStyle::Ok});
     return false;
   }
   return true;

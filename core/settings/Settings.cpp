@@ -1,9 +1,9 @@
 #include "core/settings/Settings.h"
 
 #include "core/Workspace.h"
-#include "core/browse/Navigation.h"
 #include "core/catalogue/Schema.h"
 #include "core/ports/Messages.h"
+#include "core/settings/StartingPlace.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -19,29 +19,11 @@ TwipsRect design(const DesignGeometry& g) { return {g.top, g.left, g.width, g.he
 // The four windows in the order their columns stand.
 std::array<TwipsRect*, 4> windows(WindowGeometries& g) { return {&g.dir, &g.files, &g.main, &g.site}; }
 
-bool siteExists(SQLite::Database& db, Key site) {
-  SQLite::Statement query(db, "SELECT 1 FROM site WHERE site = ?");
-  query.bind(1, site);
-  return query.executeStep();
-}
-
-bool directoryExists(SQLite::Database& db, Key directory) {
-  SQLite::Statement query(db, "SELECT 1 FROM directory WHERE directory = ?");
-  query.bind(1, directory);
-  return query.executeStep();
-}
-
-std::optional<Key> firstSite(SQLite::Database& db) {
-  SQLite::Statement query(db, "SELECT site FROM site ORDER BY site LIMIT 1");
-  if (!query.executeStep()) return std::nullopt;
-  return query.getColumn(0).getInt64();
-}
-
 // The settings row is let go before the message waits for its user: a statement still open holds
 // the catalogue's read lock, and another FOLIOT could not commit meanwhile.
-SettingsLoad firstRun(SQLite::Statement& row, Messages& messages) {
+SettingsLoad nothingToShow(SQLite::Statement& row, Messages& messages, NothingToShow why) {
   row.reset();
-  messages.show({"You must load an index into FOLIOT the first time you run it.", {}, MessageStyle::Ok});
+  messages.show({nothingToShowText(why), {}, MessageStyle::Ok});
   return SettingsLoad::EndProgram;
 }
 
@@ -80,22 +62,8 @@ SettingsLoad loadSettings(Workspace& ws, Messages& messages, WindowGeometries& g
   SQLite::Statement row(db, std::string("SELECT editor, ShowMain, DefaultSite, DefaultDir, ") + kGeometryColumns +
                                 " FROM System WHERE Active = -1");
   row.executeStep();
-  NavigationState& nav = ws.navigation;
-  if (nav.currentDirectory == 0) nav.currentDirectory = row.getColumn(3).getInt64();
-  if (nav.currentSite == 0) nav.currentSite = row.getColumn(2).getInt64();
-  if (nav.currentSite == 0) return firstRun(row, messages);
-
-  // A stored default that a purge or a damaged catalogue removed falls back to what exists.
-  if (!siteExists(db, nav.currentSite)) {
-    const auto site = firstSite(db);
-    if (!site) return firstRun(row, messages);
-    nav.currentSite = *site;
-  }
-  if (nav.currentDirectory == 0 || !directoryExists(db, nav.currentDirectory)) {
-    const auto directory = firstDirectoryOfSite(ws, nav.currentSite);
-    if (!directory) return firstRun(row, messages);
-    nav.currentDirectory = *directory;
-  }
+  const auto why = settleStartingPlace(ws, ws.navigation, row.getColumn(2).getInt64(), row.getColumn(3).getInt64());
+  if (why) return nothingToShow(row, messages, *why);
 
   ws.showMainChecked = row.getColumn(1).getInt() == -1;
   const WindowGeometries designed{design(kDesignMain), design(kDesignDir), design(kDesignFiles), design(kDesignSite)};

@@ -29,8 +29,8 @@ enum class SettingsLoad { Ready, EndProgram };
 void repairSettingsRows(SQLite::Database& db);
 
 // Fills the current site and directory where the import left none, the show-main check mark
-// and the editor command, and returns the stored geometry. EndProgram after the first-run
-// message when no site is known.
+// and the editor command, and returns the stored geometry. EndProgram after the message that
+// says why there is nothing to show (see StartingPlace.h).
 SettingsLoad loadSettings(Workspace& ws, Messages& messages, WindowGeometries& geometry);
 
 // The first save keeps the prepared row (id 1) as an inactive record and writes a row of its

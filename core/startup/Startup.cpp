@@ -8,8 +8,10 @@
 #include "core/import/Reconciler.h"
 #include "core/listings/ListingPlan.h"
 #include "core/listings/ListingRecognition.h"
+#include "core/ports/ImportChooser.h"
 #include "core/ports/Messages.h"
 #include "core/ports/StartupWindow.h"
+#include "core/settings/StartingPlace.h"
 #include "core/settings/StartupSettings.h"
 #include "core/startup/ListingStart.h"
 #include "core/startup/ProgramLocation.h"
@@ -94,6 +96,28 @@ StartupNext importCommandLineFile(Workspace& workspace, StartupPorts& ports) {
   // After a rollback the catalogue is opened afresh, as it was before the import.
   if (run == ImportRun::RolledBack && !openCatalogue(workspace, ports)) return StartupNext::EndProgram;
   return workspace.startup.showMainFlag == 0 ? StartupNext::EndProgram : StartupNext::ShowMainWindow;
+}
+
+// A start without a file on a catalogue with nothing to show says why, then offers the imports
+// of the File menu instead of ending: each chosen file is its own transaction, and Abort drops
+// the rest. Cancelling ends the program, as the message alone did.
+StartupNext offerFirstImport(Workspace& workspace, StartupPorts& ports) {
+  bool imported = false;
+  for (;;) {
+    const auto why = whyNothingToShow(workspace);
+    if (!why) break;
+    say(ports.messages, nothingToShowText(*why));
+    const std::vector<std::string> chosen = ports.chooser->choose();
+    if (chosen.empty()) return StartupNext::EndProgram;
+    imported = true;
+    for (const std::string& path : chosen) {
+      const ImportRun run = importIndex(workspace, path, ports);
+      if (run == ImportRun::RolledBack && !openCatalogue(workspace, ports)) return StartupNext::EndProgram;
+      if (workspace.startup.flags.abort != 0) break;
+    }
+  }
+  // The progress window's Show Main toggle is heard, as after an import named on the command line.
+  return imported && workspace.startup.showMainFlag == 0 ? StartupNext::EndProgram : StartupNext::ShowMainWindow;
 }
 
 }  // namespace
@@ -182,7 +206,8 @@ StartupNext runStartup(Workspace& workspace, const std::string& executablePath, 
   if (commandLine.empty()) {
     if (!openCatalogue(workspace, ports)) return StartupNext::EndProgram;
     // Told to end during an upgrade: the upgrade is kept, and no window follows.
-    return values.ending ? StartupNext::EndProgram : StartupNext::ShowMainWindow;
+    if (values.ending) return StartupNext::EndProgram;
+    return ports.chooser ? offerFirstImport(workspace, ports) : StartupNext::ShowMainWindow;
   }
   if (isZipName(commandLine)) {
     say(ports.messages, std::string(texts::kZipFile));

@@ -12,6 +12,7 @@ class Messages;
 class StartupWindow;
 class EditorLauncher;
 class ListingQuestion;
+class ImportChooser;
 class Reconciler;
 struct ImportResult;
 
@@ -22,6 +23,9 @@ struct StartupPorts {
   // The import dialog for listings that do not say where they go; without one such a listing
   // goes to the editor, as any file that is no index.
   ListingQuestion* listings = nullptr;
+  // Asked, after the message, for what to import when a start without a file has nothing to
+  // show; without one the main window's settings load says so and the program ends.
+  ImportChooser* chooser = nullptr;
 };
 
 enum class StartupNext { EndProgram, ShowMainWindow };

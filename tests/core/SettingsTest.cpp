@@ -81,30 +81,59 @@ TEST_F(SettingsTest, WhereTheStoredDefaultsLead) {
   struct Case {
     const char* name;
     Key site, directory;
-    SettingsLoad result;
+    Key loadedLast;  // the directory an import marked last; 0: none
     Key expectedSite, expectedDirectory;
   };
+  // Imports while the main window stayed closed store no default: the catalogue still opens.
   const Case cases[] = {
-      {"no_default_site", 0, 0, SettingsLoad::EndProgram, 0, 0},
-      {"site_without_directory_default", 2, 0, SettingsLoad::Ready, 2, 20},
-      {"directory_removed", 1, 999, SettingsLoad::Ready, 1, 10},
-      {"site_removed_too", 888, 999, SettingsLoad::Ready, 1, 10},
+      {"no_default_opens_where_the_last_import_went", 0, 0, 20, 2, 20},
+      {"no_default_and_no_import_mark_opens_the_first_site", 0, 0, 0, 1, 10},
+      {"site_without_directory_default", 2, 0, 0, 2, 20},
+      {"directory_removed", 1, 999, 0, 1, 10},
+      {"site_removed_too", 888, 999, 0, 1, 10},
   };
   for (const Case& c : cases) {
     ws.navigation = {};
     messages = ScriptedMessages();
-    db().exec("UPDATE System SET DefaultSite = " + std::to_string(c.site) + ", DefaultDir = " + std::to_string(c.directory));
-    EXPECT_EQ(load(), c.result) << c.name;
+    db().exec("UPDATE directory SET lastup = NULL; UPDATE directory SET lastup = '09/15/94' WHERE directory IN (10, " +
+              std::to_string(c.loadedLast) + ")");
+    db().exec("UPDATE System SET DefaultSite = " + std::to_string(c.site) +
+              ", DefaultDir = " + std::to_string(c.directory));
+    EXPECT_EQ(load(), SettingsLoad::Ready) << c.name;
     EXPECT_EQ(ws.navigation.currentSite, c.expectedSite) << c.name;
     EXPECT_EQ(ws.navigation.currentDirectory, c.expectedDirectory) << c.name;
-    if (c.result == SettingsLoad::EndProgram) {
-      ASSERT_EQ(messages.shown().size(), 1u);
-      EXPECT_EQ(messages.shown()[0].text, "You must load an index into FOLIOT the first time you run it.");
-    } else {
-      EXPECT_TRUE(messages.shown().empty()) << c.name;
-    }
+    EXPECT_TRUE(messages.shown().empty()) << c.name;
+    EXPECT_EQ(test::queryRows(db(), "SELECT DefaultSite, DefaultDir FROM System"),
+              std::vector<std::string>{std::to_string(c.site) + "|" + std::to_string(c.directory)})
+        << c.name << ": loading writes no settings row";
   }
-  EXPECT_EQ(systemRows().size(), 1u) << "loading writes no settings row";
+}
+
+// Nothing to show: a fresh catalogue gets the first-run message; one whose sites were all
+// removed while the settings still name one gets the site list's guard, which says how to load
+// a first index.
+TEST_F(SettingsTest, NothingToShowSaysWhy) {
+  struct Case {
+    const char* name;
+    Key site;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"fresh", 0, "You must load an index into FOLIOT the first time you run it."},
+      {"site_table_emptied", 2,
+       "See the README.TXT file with this application.\nWhen you first launch FOLIOT you must specify an index to "
+       "import,\neither on the command line or by drag 'n drop, or by..."},
+  };
+  db().exec("DELETE FROM directory; DELETE FROM site");
+  for (const Case& c : cases) {
+    ws.navigation = {};
+    messages = ScriptedMessages();
+    db().exec("UPDATE System SET DefaultSite = " + std::to_string(c.site) + ", DefaultDir = 0");
+    EXPECT_EQ(load(), SettingsLoad::EndProgram) << c.name;
+    ASSERT_EQ(messages.shown().size(), 1u) << c.name;
+    EXPECT_EQ(messages.shown()[0].text, c.message) << c.name;
+    EXPECT_EQ(systemRows().size(), 1u) << c.name;
+  }
 }
 
 // While the first-run message waits for its user, another FOLIOT can write the catalogue.
@@ -128,7 +157,7 @@ class WritingWhileShown : public ScriptedMessages {
 };
 
 TEST_F(SettingsTest, TheFirstRunMessageHoldsNoLock) {
-  db().exec("UPDATE System SET DefaultSite = 0, DefaultDir = 0");
+  db().exec("DELETE FROM directory; DELETE FROM site; UPDATE System SET DefaultSite = 0, DefaultDir = 0");
   WritingWhileShown shown(dir.file("FOLIOT.mdb"));
   EXPECT_EQ(loadSettings(ws, shown, geometry), SettingsLoad::EndProgram);
   ASSERT_EQ(shown.shown().size(), 1u);

@@ -1,10 +1,13 @@
 #include "core/Workspace.h"
+#include "core/ports/ScriptedImportChooser.h"
 #include "core/ports/ScriptedMessages.h"
 #include "core/startup/Startup.h"
 #include "tests/support/TestSupport.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace foliot {
 namespace {
@@ -188,6 +191,63 @@ TEST_F(StartupTest, CatalogueThatCannotBeWrittenKeepsNothingAndSaysSo) {
   ASSERT_EQ(messages.shown().size(), 1u);
   EXPECT_NE(messages.shown()[0].text.find("nothing of this import was kept"), std::string::npos);
   EXPECT_EQ(catalogueRows("SELECT count(*) FROM site"), std::vector<std::string>{"0"});
+}
+
+// A start without a file on a catalogue with nothing to show says why, as before, and then
+// offers the imports instead of ending there; a cancel ends the program.
+TEST_F(StartupTest, NothingToShowOffersTheImports) {
+  const std::string firstRun = "You must load an index into FOLIOT the first time you run it.";
+  const std::string emptySiteList = "See the README.TXT file with this application.\nWhen you first launch FOLIOT you "
+                                    "must specify an index to import,\neither on the command line or by drag 'n drop, "
+                                    "or by...";
+  const std::string first = index(kIndex);
+  const std::string second = dir.file("second.txt");
+  test::writeFile(second,
+                  "**  Index of U in ~ftp/pub/u at host2 [10.0.0.2]  **\n**  Last Updated: 1  **\n\nB.ZIP 940101 b\n");
+  const std::string missing = dir.file("missing.txt");
+  struct Case {
+    const char* name;
+    std::string settings;  // assignments to the settings row; empty: as prepared
+    std::string catalogue;  // statements run on the catalogue first
+    std::deque<std::vector<std::string>> chosen;
+    StartupNext next;
+    std::vector<std::string> messages;  // each message's beginning
+    int asked;
+    std::string files;  // the catalogue's file names afterwards
+  };
+  const Case cases[] = {
+      {"cancelled", "", "", {}, StartupNext::EndProgram, {firstRun}, 1, ""},
+      {"one_index", "", "", {{first}}, StartupNext::ShowMainWindow, {firstRun}, 1, "A.ZIP"},
+      {"two_indexes", "", "", {{first, second}}, StartupNext::ShowMainWindow, {firstRun}, 1, "A.ZIP,B.ZIP"},
+      {"failed_import_offers_again", "", "", {{missing}, {first}}, StartupNext::ShowMainWindow,
+       {firstRun, "FOLIOT cannot open the file " + missing, firstRun}, 2, "A.ZIP"},
+      {"site_table_emptied", "DefaultSite = 4", "", {}, StartupNext::EndProgram, {emptySiteList}, 1, ""},
+      {"show_main_off_ends_after_the_import", "ShowMain = 0", "", {{first}}, StartupNext::EndProgram, {firstRun}, 1,
+       "A.ZIP"},
+      {"something_to_show", "", "INSERT INTO site (site, ipname) VALUES (1, 'h'); "
+       "INSERT INTO directory (directory, site, above, name) VALUES (1, 1, 0, 'pub')",
+       {}, StartupNext::ShowMainWindow, {}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir.file("FOLIOT.mdb"));
+    test::makeCatalogue(dir.file("FOLIOT.mdb"));
+    if (!c.settings.empty()) setSettings(c.settings);
+    if (!c.catalogue.empty()) SQLite::Database(dir.file("FOLIOT.mdb"), SQLite::OPEN_READWRITE).exec(c.catalogue);
+    Workspace fresh;
+    ScriptedMessages said;
+    ScriptedImportChooser chooser(c.chosen);
+    StartupPorts ports{said, window, launcher, nullptr, &chooser};
+    EXPECT_EQ(runStartup(fresh, dir.file("foliot"), "", ports), c.next) << c.name;
+    EXPECT_EQ(chooser.asked(), c.asked) << c.name;
+    ASSERT_EQ(said.shown().size(), c.messages.size()) << c.name;
+    for (std::size_t i = 0; i < c.messages.size(); ++i) {
+      EXPECT_TRUE(said.shown()[i].text.starts_with(c.messages[i])) << c.name << ": " << said.shown()[i].text;
+    }
+    fresh.catalogue.reset();
+    EXPECT_EQ(catalogueRows("SELECT coalesce(group_concat(name, ','), '') FROM (SELECT name FROM file ORDER BY name)"),
+              std::vector<std::string>{c.files}) << c.name;
+    EXPECT_EQ(catalogueRows("SELECT count(*) FROM System"), std::vector<std::string>{"1"}) << c.name;
+  }
 }
 
 }  // namespace

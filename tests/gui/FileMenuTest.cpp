@@ -9,10 +9,12 @@
 #include "gui/FrmWorking.h"
 #include "gui/IndexFileChooser.h"
 #include "gui/MainSession.h"
+#include "gui/QtImportChooser.h"
 #include "tests/gui/MainWindowFixture.h"
 
 #include <QAction>
 #include <QDir>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -190,6 +192,41 @@ class FileMenuTest : public QObject {
       QVERIFY(QFile::remove(dir.filePath(c.file)));
     }
     QVERIFY(f.messages.shown().empty());
+  }
+
+  // A first start with nothing to show offers both imports of the menu in a box; a cancelled
+  // dialog comes back to the box, and the box's Cancel chooses nothing.
+  void firstStartOffersBothImports() {
+    struct Case {
+      QStringList buttons;  // clicked on the box, one per showing
+      QStringList dialogAnswers;  // what the dialog that follows answers; empty: cancelled
+      QString caption;  // of the last dialog; empty: none shown
+      std::vector<std::string> chosen;
+    };
+    const Case cases[] = {
+        {{"ImportIndex"}, {"/d/a.txt", "/d/b.txt"}, "Import Index", {"/d/a.txt", "/d/b.txt"}},
+        {{"ImportFolder"}, {"/d/mirror"}, "Import Folder", {"/d/mirror"}},
+        {{"ImportIndex", "Cancel"}, {}, "Import Index", {}},
+        {{"Cancel"}, {}, "", {}},
+    };
+    for (const Case& c : cases) {
+      QStringList buttons = c.buttons;
+      QTimer clicker;  // polls, so that no click waits inside the box's own event loop
+      connect(&clicker, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box->objectName() != "firstImport" || buttons.isEmpty()) return;
+        if (buttons.front() != "Cancel") FileDialog::setNextFileNames(c.dialogAnswers);
+        box->findChild<QPushButton*>(buttons.takeFirst())->click();
+      });
+      clicker.start(20);
+      FileDialog::takeLastRequest();
+      const std::vector<std::string> chosen = foliot::gui::QtImportChooser().choose();
+      clicker.stop();
+      QVERIFY(buttons.isEmpty());
+      QCOMPARE(chosen, c.chosen);
+      const auto request = FileDialog::takeLastRequest();
+      QCOMPARE(request ? request->caption : QString(), c.caption);
+    }
   }
 };
 
