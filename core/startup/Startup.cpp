@@ -107,6 +107,8 @@ StartupNext offerFirstImport(Workspace& workspace, StartupPorts& ports) {
     const auto why = whyNothingToShow(workspace);
     if (!why) break;
     say(ports.messages, nothingToShowText(*why));
+    // A run told to end (a logout) while its message was up offers nothing more.
+    if (workspace.startup.ending) return StartupNext::EndProgram;
     const std::vector<std::string> chosen = ports.chooser->choose();
     if (chosen.empty()) return StartupNext::EndProgram;
     imported = true;
@@ -115,6 +117,7 @@ StartupNext offerFirstImport(Workspace& workspace, StartupPorts& ports) {
       if (run == ImportRun::RolledBack && !openCatalogue(workspace, ports)) return StartupNext::EndProgram;
       if (workspace.startup.flags.abort != 0) break;
     }
+    if (workspace.startup.ending) return StartupNext::EndProgram;
   }
   // The progress window's Show Main toggle is heard, as after an import named on the command line.
   return imported && workspace.startup.showMainFlag == 0 ? StartupNext::EndProgram : StartupNext::ShowMainWindow;
