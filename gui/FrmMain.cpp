@@ -5,6 +5,7 @@
 #include "core/exports/Exports.h"
 #include "core/filelist/FileSearch.h"
 #include "core/import/ImportTexts.h"
+#include "core/layout/FirstScreenLayout.h"
 #include "core/layout/ListWindowLayout.h"
 #include "core/mainwindow/ImportWhileRunning.h"
 #include "core/mainwindow/MainWindowData.h"
@@ -180,6 +181,9 @@ bool FrmMain::load() {
   connectDataSources(ws_);
   WindowGeometries geometry;
   if (loadSettings(ws_, messages_, geometry) == SettingsLoad::EndProgram) return false;
+  // Until a run has stored where its user put them, the windows share the screen; the prepared
+  // row itself is left as it is, and the first close stores what was laid out.
+  if (holdsPreparedGeometry(geometry)) geometry = layoutFirstScreen(availableTwips(this), geometry, toTwips(2, this));
   showmain_->setChecked(ws_.showMainChecked);
 
   // Created hidden in this order; the directory window's load is the first change of directory.

@@ -6,7 +6,9 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QMimeData>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
 #include <QWindow>
@@ -49,6 +51,13 @@ QSize frameExtent(const QWidget* window) {
     return {m.left() + m.right(), m.top() + m.bottom()};
   }
   return {0, 0};
+}
+
+TwipsRect availableTwips(const QWidget* window) {
+  const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return {};
+  const QRect r = screen->availableGeometry();
+  return {toTwips(r.y(), window), toTwips(r.x(), window), toTwips(r.width(), window), toTwips(r.height(), window)};
 }
 
 TwipsSize TwipsWindow::outerTwips() const {

@@ -55,4 +55,7 @@ class TwipsWindow : public QMainWindow {
 // The width and height the window system's frame adds to a window, in pixels.
 QSize frameExtent(const QWidget* window);
 
+// The available area of the window's screen (the primary one before it has one), in twips.
+TwipsRect availableTwips(const QWidget* window);
+
 }  // namespace foliot::gui

@@ -126,6 +126,38 @@ TEST_F(WindowManagerTest, TenStartsAndACompactionLeaveEveryWindowWhereItWas) {
   EXPECT_EQ(rows(kGeometry).at(0), placed);
 }
 
+TEST_F(WindowManagerTest, FirstStartOpensTheWindowsSideBySide) {
+  sql("UPDATE System SET ShowMain = -1");
+  const std::string prepared = rows(kGeometry).at(0);
+  pid_t pid = startFramed({FOLIOT_SAMPLE});
+  const std::string main = waitUntilFramed();
+  ASSERT_FALSE(main.empty());
+  ASSERT_EQ(quit(pid, main).code, 0);
+  // What the first close stores is what the windows opened at, frames included: the site,
+  // directory and file lists and the main window from left to right on the 1600 x 1200 screen
+  // (24000 x 18000 twips), none over another, none smaller than designed.
+  const std::string first = rows(kGeometry).at(0);
+  const std::vector<int> v = values(first);
+  const std::vector<int> least = values(prepared);
+  ASSERT_EQ(v.size(), 16u);
+  int right = -1;
+  for (const std::size_t w : {3u, 1u, 2u, 0u}) {
+    const int top = v[w * 4], left = v[w * 4 + 1], width = v[w * 4 + 2], height = v[w * 4 + 3];
+    EXPECT_TRUE(top >= 0 && left > right && left + width <= 24000 && top + height <= 18000)
+        << "window " << w << " of " << first;
+    EXPECT_GE(width, least[w * 4 + 2]) << "window " << w << " of " << first;
+    EXPECT_GE(height, least[w * 4 + 3]) << "window " << w << " of " << first;
+    right = left + width;
+  }
+  EXPECT_GT(right, 24000 - 100) << first;
+  EXPECT_EQ(rows("SELECT count(*) FROM System WHERE id = 1 AND Active = 0").at(0), "1");
+
+  // Laid out once: the next start opens where the first left them.
+  pid = startFramed({});
+  ASSERT_EQ(quit(pid, waitUntilFramed()).code, 0);
+  EXPECT_EQ(rows(kGeometry).at(0), first);
+}
+
 class DamagedGeometryTest : public ::testing::Test, protected ProgramFolder {
  protected:
   void SetUp() override {

@@ -7,6 +7,7 @@
 #include "gui/MainSession.h"
 #include "gui/Twips.h"
 #include "tests/gui/MainWindowFixture.h"
+#include "tests/gui/WindowGeometryHelpers.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -19,43 +20,11 @@ using foliot::gui::TwipsWindow;
 
 namespace {
 
-constexpr const char* kColumns =
-    "frmMainTop, frmMainLeft, frmMainWidth, frmMainHeight, frmDirTop, frmDirLeft, frmDirWidth, frmDirHeight, "
-    "frmFilesTop, frmFilesLeft, frmFilesWidth, frmFilesHeight, frmSiteTop, frmSiteLeft, frmSiteWidth, frmSiteHeight";
-
-// The sixteen values in the column order above, as "top|left|width|height|...".
-QString stored(SQLite::Database& db) {
-  return QString::fromStdString(
-      foliot::test::queryRows(db, std::string("SELECT ") + kColumns + " FROM System WHERE Active = -1").at(0));
-}
-
-void store(SQLite::Database& db, const QString& values) {
-  const QStringList v = values.split('|');
-  const QStringList columns = QString(kColumns).split(", ");
-  QStringList sets;
-  for (int i = 0; i < columns.size(); ++i) sets << columns[i] + " = " + v.at(i);
-  db.exec(("UPDATE System SET " + sets.join(", ") + " WHERE Active = -1").toStdString());
-}
-
-std::vector<TwipsWindow*> windows(foliot::gui::FrmMain* main) {
-  return {main, main->dirWindow(), main->filesWindow(), main->siteWindow()};
-}
-
-QString reported(foliot::gui::FrmMain* main) {
-  QStringList values;
-  for (TwipsWindow* w : windows(main)) {
-    const foliot::TwipsRect r = w->twipsGeometry();
-    values << QString::number(r.top) << QString::number(r.left) << QString::number(r.width) << QString::number(r.height);
-  }
-  return values.join('|');
-}
-
-bool exposed(foliot::gui::FrmMain* main) {
-  for (TwipsWindow* w : windows(main)) {
-    if (!QTest::qWaitForWindowExposed(w)) return false;
-  }
-  return true;
-}
+using foliot::test::exposed;
+using foliot::test::reported;
+using foliot::test::store;
+using foliot::test::stored;
+using foliot::test::windows;
 
 // Inside the 800 x 600 offscreen screen with its frames, each window above its smallest size,
 // every value a whole number of pixels.
