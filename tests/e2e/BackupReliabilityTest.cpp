@@ -164,7 +164,12 @@ TEST(Backup, OnlyTheLastRunToCloseMarksTheCatalogueClosedCleanly) {
   EXPECT_NE(applicationId(program), 0) << "while the main window is open";
 
   program.sql("UPDATE System SET ShowMain = 0");
-  const Exit second = program.runAs(program.launch({program.dir.file("third.txt")}), std::chrono::seconds(30));
+  // A temporary folder of its own: the second FOLIOT does not find the first one's socket, and
+  // imports by itself instead of handing the file over.
+  Launch apart = program.launch({program.dir.file("third.txt")});
+  std::filesystem::create_directory(program.dir.file("other-tmp"));
+  apart.env.push_back("TMPDIR=" + program.dir.file("other-tmp"));
+  const Exit second = program.runAs(apart, std::chrono::seconds(30));
   EXPECT_EQ(second.code, 0);
   EXPECT_TRUE(second.messages.empty()) << second.messages[0];
   EXPECT_NE(applicationId(program), 0) << "after a second FOLIOT ended, with the first still open";
