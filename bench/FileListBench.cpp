@@ -7,6 +7,8 @@
 //
 //   BM_AllFilesFirstScreen/order:N  an "All Files" item (mode 10 + N): both data sources read
 //                                   again, the first screen of the list and the File page read
+//   BM_AllFilesLastRow/order:N      Ctrl+End in that list: its last row current, the screen
+//                                   above it read
 //   BM_OpenFromAllFiles/order:N     a double-click on the middle row of that list: its
 //                                   directory listed (mode N) with the file selected, and the
 //                                   screen around it read
@@ -81,8 +83,10 @@ bool listedBefore = false;         // a list of this process has been read alrea
 
 constexpr int kScreenRows = 40;  // a maximised list shows about this many rows
 constexpr const char* kOrderNames[7] = {"name", "date", "dsc", "userdsc", "deleted", "retrieve", "new"};
-constexpr double kAllFilesTarget = 0.2, kOpenTarget = 0.1, kChangeTarget = 0.05, kStartTarget = 1.0;  // seconds
-constexpr double kMemoryTargetMb = 64;
+// seconds; the change of directory's target is for a directory of 100,000 files
+constexpr double kAllFilesTarget = 0.01, kLastRowTarget = 0.1, kOpenTarget = 0.1, kChangeTarget = 0.03,
+                 kStartTarget = 1.0;
+constexpr double kMemoryTargetMb = 8;
 
 std::string cataloguePath() { return programDir + "/FOLIOT.mdb"; }
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
@@ -212,6 +216,28 @@ void BM_AllFilesFirstScreen(benchmark::State& state) {
     state.SkipWithError("the two data sources disagree or list nothing");
   }
   comparison.report(state, kAllFilesTarget);
+  state.counters["rows"] = static_cast<double>(ws.data.filesList.rowCount());
+  state.SetLabel(kOrderNames[state.range(0)]);
+}
+
+// Ctrl+End in the All Files list: its last row current and the screen above it read.
+void BM_AllFilesLastRow(benchmark::State& state) {
+  Workspace& ws = sharedWorkspace();
+  const int mode = 10 + static_cast<int>(state.range(0));
+  const std::string keysQuery = fileListSource(mode, 0).keysQuery;
+  Comparison comparison;
+  for (auto _ : state) {
+    chooseFileListMode(ws, mode);
+    DataSource& list = ws.data.filesList;
+    const auto start = Clock::now();
+    list.setCurrentRow(list.rowCount() - 1);
+    readScreen(ws, list.rowCount() - kScreenRows);
+    const double seconds = secondsSince(start);
+    const ShellRun shell = runShell(keysQuery);
+    if (shellFailed(state, shell)) break;
+    comparison.add(state, seconds, shell.seconds);
+  }
+  comparison.report(state, kLastRowTarget);
   state.counters["rows"] = static_cast<double>(ws.data.filesList.rowCount());
   state.SetLabel(kOrderNames[state.range(0)]);
 }
@@ -576,6 +602,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("BM_StartUp/first", BM_StartUp)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
   benchmark::RegisterBenchmark("BM_StartUp/again", BM_StartUp)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
   benchmark::RegisterBenchmark("BM_AllFilesFirstScreen", BM_AllFilesFirstScreen)->Apply(orders)->Iterations(10)->UseManualTime();
+  benchmark::RegisterBenchmark("BM_AllFilesLastRow", BM_AllFilesLastRow)->Apply(orders)->Iterations(10)->UseManualTime();
   benchmark::RegisterBenchmark("BM_OpenFromAllFiles", BM_OpenFromAllFiles)->Apply(orders)->Iterations(10)->UseManualTime();
   benchmark::RegisterBenchmark("BM_ChangeDirectory", BM_ChangeDirectory)->Apply(orders)->Iterations(20)->UseManualTime();
   for (int order = 0; order < 7; ++order) {

@@ -3,13 +3,15 @@
 #
 # The file list benchmark: builds foliot, foliot-mkcatalogue and foliot-filelist-bench in
 # BUILD_DIR (default build/, configured with FOLIOT_BUILD_BENCH=ON), fills a catalogue of
-# 1,000,000 files (100 directories of 10,000) in a temporary program folder with
+# 1,000,000 files (100 directories of 10,000; FOLIOT_BENCH_FILES below) in a temporary program folder with
 # bench/filelist-catalogue.sql, and a small one (one directory of 100 files) beside it, then runs
 # foliot-filelist-bench over them: each BM_AllFilesMemory in a process of its own, the rest in
 # one. Every figure is measured against the sqlite3 shell running the same keys query in the same
 # iteration, and against its target; the table at the end of each run gives both ratios.
 #
-# Environment: FOLIOT_BENCH_REPETITIONS (default 3; the table gives medians),
+# Environment: FOLIOT_BENCH_FILES (files in each of the 100 directories, default 10000; 100000
+# makes the catalogue of 10,000,000 files, about 2.8 GB and 6 minutes to fill),
+# FOLIOT_BENCH_REPETITIONS (default 3; the table gives medians),
 # FOLIOT_BENCH_FILTER (a --benchmark_filter for the main run), FOLIOT_BENCH_KEEP=1 keeps the
 # work folder.
 set -euo pipefail
@@ -17,7 +19,8 @@ set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$repo/build}
 repetitions=${FOLIOT_BENCH_REPETITIONS:-3}
-filter=${FOLIOT_BENCH_FILTER:-'^BM_(ProgramStart|StartUp|AllFilesFirstScreen|OpenFromAllFiles|ChangeDirectory|KeysQuery|Refresh)'}
+files=${FOLIOT_BENCH_FILES:-10000}
+filter=${FOLIOT_BENCH_FILTER:-'^BM_(ProgramStart|StartUp|AllFilesFirstScreen|AllFilesLastRow|OpenFromAllFiles|ChangeDirectory|KeysQuery|Refresh)'}
 
 for tool in cmake ninja sqlite3; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: run bash scripts/setup-debian.sh" >&2; exit 2; }
@@ -51,9 +54,9 @@ make_program() {
   [ "$count" = $((directories * files)) ] || { echo "$folder/FOLIOT.mdb holds $count files" >&2; exit 1; }
 }
 
-echo "filling a catalogue of 1,000,000 files"
+echo "filling a catalogue of $((100 * files)) files"
 start=$(date +%s)
-make_program "$work/program" 100 10000
+make_program "$work/program" 100 "$files"
 make_program "$work/program-small" 1 100
 echo "done in $(($(date +%s) - start)) s: $(du -h "$work/program/FOLIOT.mdb" | cut -f1)"
 

@@ -1,5 +1,7 @@
 #include "core/catalogue/DataSource.h"
 
+#include "core/catalogue/KeyWindow.h"
+
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
 
@@ -12,6 +14,54 @@ namespace {
 constexpr std::size_t kCachedRows = 512;
 }  // namespace
 
+namespace {
+
+std::string trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool startsWithWord(const std::string& text, const std::string& word) {
+  if (text.size() < word.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) != word[i]) return false;
+  }
+  return text.size() == word.size() || text[word.size()] == ' ';
+}
+
+// " order by date DESC, file DESC" as its columns; nothing when it is anything else.
+std::vector<OrderTerm> orderTerms(const std::string& orderClause) {
+  std::string rest = trimmed(orderClause);
+  if (!startsWithWord(rest, "order")) return {};
+  rest = trimmed(rest.substr(5));
+  if (!startsWithWord(rest, "by")) return {};
+  rest = rest.substr(2);
+  std::vector<OrderTerm> terms;
+  std::size_t from = 0;
+  while (from <= rest.size()) {
+    const auto comma = std::min(rest.find(',', from), rest.size());
+    std::string term = trimmed(rest.substr(from, comma - from));
+    OrderTerm parsed;
+    if (const auto blank = term.find(' '); blank != std::string::npos) {
+      const std::string direction = trimmed(term.substr(blank));
+      term = term.substr(0, blank);
+      if (startsWithWord(direction, "desc") && direction.size() == 4) {
+        parsed.descending = true;
+      } else if (!(startsWithWord(direction, "asc") && direction.size() == 3)) {
+        return {};
+      }
+    }
+    if (term.empty() || term.find_first_of("()'\"") != std::string::npos) return {};
+    parsed.column = term;
+    terms.push_back(parsed);
+    from = comma + 1;
+  }
+  return terms;
+}
+
+}  // namespace
+
 RecordSource makeRecordSource(std::string text, std::string table, std::vector<std::string> columns,
                               std::string whereClause, std::string orderClause) {
   RecordSource source;
@@ -21,12 +71,16 @@ RecordSource makeRecordSource(std::string text, std::string table, std::vector<s
                      orderClause;
   source.table = std::move(table);
   source.columns = std::move(columns);
+  const std::string where = trimmed(whereClause);
+  if (startsWithWord(where, "where")) source.condition = trimmed(where.substr(5));
+  // A where part that is no plain condition leaves the keys query to be read whole.
+  if (where.empty() || !source.condition.empty()) source.order = orderTerms(orderClause);
   return source;
 }
 
 void DataSource::attach(SQLite::Database* db) {
   db_ = db;
-  keys_.clear();
+  keys_.reset();
   keysVersion_.reset();
   cache_.clear();
   pending_.clear();
@@ -41,28 +95,11 @@ void DataSource::refresh() {
   if (current_ >= 0) leaving.fire();
   pending_.clear();
   cache_.clear();
-  keys_.clear();
+  keys_.reset();
   keysVersion_.reset();
   current_ = -1;
   if (db_ && !source_.keysQuery.empty()) {
-    // Stepped through sqlite3 itself: for a list of every file, SQLiteCpp's column objects
-    // would add a tenth to the time.
-    sqlite3* handle = db_->getHandle();
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(handle, source_.keysQuery.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
-      throw SQLite::Exception(handle);
-    }
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finalize(statement, sqlite3_finalize);
-    for (std::size_t i = 0; i < source_.parameters.size(); ++i) {
-      const std::string& value = source_.parameters[i];
-      if (sqlite3_bind_text(statement, static_cast<int>(i + 1), value.data(), static_cast<int>(value.size()),
-                            SQLITE_TRANSIENT) != SQLITE_OK) {
-        throw SQLite::Exception(handle);
-      }
-    }
-    int step = SQLITE_OK;
-    while ((step = sqlite3_step(statement)) == SQLITE_ROW) keys_.push_back(sqlite3_column_int64(statement, 0));
-    if (step != SQLITE_DONE) throw SQLite::Exception(handle, step);
+    keys_ = std::make_shared<KeyWindow>(*db_, source_);
     keysVersion_ = catalogueVersion();
   }
   keysRead();
@@ -87,7 +124,7 @@ void DataSource::refreshLike(const DataSource& other) {
 }
 
 void DataSource::keysRead() {
-  if (!keys_.empty()) current_ = 0;
+  if (rowCount() > 0) current_ = 0;
   reset.fire();
   currentChanged.fire();
 }
@@ -100,15 +137,14 @@ void DataSource::setCurrentRow(std::int64_t row) {
   currentChanged.fire();
 }
 
-std::optional<Key> DataSource::keyAt(std::int64_t row) const {
-  if (row < 0 || row >= rowCount()) return std::nullopt;
-  return keys_[static_cast<std::size_t>(row)];
-}
+std::int64_t DataSource::rowCount() const { return keys_ ? keys_->size() : 0; }
+
+std::optional<Key> DataSource::keyAt(std::int64_t row) const { return keys_ ? keys_->keyAt(row) : std::nullopt; }
 
 bool DataSource::findKey(Key key) {
-  const auto it = std::find(keys_.begin(), keys_.end(), key);
-  if (it == keys_.end()) return false;
-  const auto row = static_cast<std::int64_t>(it - keys_.begin());
+  const auto found = keys_ ? keys_->rowOf(key) : std::nullopt;
+  if (!found) return false;
+  const std::int64_t row = *found;
   if (row != current_) {
     leaving.fire();
     commit();

@@ -1,7 +1,8 @@
 #pragma once
 // A record source and its rows, with a current row: what a list or a record page shows.
-// It keeps only the ordered keys of its rows and reads a row's columns by key when asked,
-// so a list of a million files costs eight bytes a row.
+// It learns the length of its list from a count and reads its keys a page at a time around the
+// rows shown (KeyWindow), and a row's columns by key when asked, so that a list of ten million
+// files shows its first screen as soon as one.
 
 #include "core/Signal.h"
 #include "core/browse/NavigationState.h"
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -18,7 +20,14 @@ namespace SQLite { class Database; }
 
 namespace foliot {
 
+class KeyWindow;
+
 using Field = std::optional<std::string>;  // a column's value as text; no value for NULL
+
+struct OrderTerm {
+  std::string column;
+  bool descending = false;
+};
 
 struct RecordSource {
   std::string text;                  // the statement as the program states it
@@ -27,6 +36,10 @@ struct RecordSource {
   std::vector<std::string> columns;  // the columns of text, in order
   std::string keysQuery;             // the same rows' keys, in the same order
   std::vector<std::string> parameters = {};  // bound to ?1, ?2, ... of text and keysQuery
+  // The same rows as a condition on table and an order, for reading them a page at a time; with
+  // no order the keys query is read whole.
+  std::string condition = {};
+  std::vector<OrderTerm> order = {};
 };
 
 class DataSource {
@@ -47,11 +60,12 @@ class DataSource {
   // Runs the record source again; the first row becomes current (none when there are no rows).
   void refresh();
   // As refresh(), where another data source on the same keys query has just been refreshed:
-  // its keys are taken instead of being read again. They are read as refresh() reads them when
-  // the keys queries or catalogues differ, or when the catalogue has changed since.
+  // the two share one list of keys (its count and pages) instead of counting again. It reads its
+  // own as refresh() does when the keys queries or catalogues differ, or when the catalogue has
+  // changed since.
   void refreshLike(const DataSource& other);
 
-  std::int64_t rowCount() const { return static_cast<std::int64_t>(keys_.size()); }
+  std::int64_t rowCount() const;
   std::int64_t currentRow() const { return current_; }
   // Pending edits of the row that is left are committed first, as a user expects of a move.
   void setCurrentRow(std::int64_t row);
@@ -100,7 +114,8 @@ class DataSource {
   std::string name_;
   SQLite::Database* db_ = nullptr;
   RecordSource source_;
-  std::vector<Key> keys_;
+  // Shared with another data source that shows the same statement (refreshLike).
+  std::shared_ptr<KeyWindow> keys_;
   std::optional<CatalogueVersion> keysVersion_;  // the catalogue as keys_ were read from it
   std::int64_t current_ = -1;
   std::unordered_map<Key, Row> cache_;
@@ -109,7 +124,8 @@ class DataSource {
 };
 
 // Builds a record source on one table: "SELECT cols from table [where ...][ order by ...]".
-// The statement text is given as the program states it; keysQuery is derived from its parts.
+// The statement text is given as the program states it; keysQuery, condition and order are
+// derived from its parts.
 RecordSource makeRecordSource(std::string text, std::string table, std::vector<std::string> columns,
                               std::string whereClause, std::string orderClause);
 

@@ -1,0 +1,159 @@
+#include "core/catalogue/Catalogue.h"
+#include "core/catalogue/DataSource.h"
+#include "core/catalogue/KeyWindow.h"
+#include "core/filelist/FileListMode.h"
+#include "tests/support/TestSupport.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace foliot {
+namespace {
+
+// Files enough for several pages, in two directories, with values that test an order: ties (also
+// ones that differ only in letter case), NULLs in every text column that is sorted on, flags.
+constexpr int kFiles = 1300;
+constexpr const char* kFill =
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1300) "
+    "INSERT INTO file (file, directory, site, name, date, dsc, userdsc, new, deleted, retrieve) "
+    "SELECT i, 2 + (i % 3 = 0), 1, "
+    "  CASE WHEN i % 17 = 0 THEN NULL WHEN i % 4 = 0 THEN 'abc' WHEN i % 4 = 1 THEN 'ABC' "
+    "       ELSE 'n' || (i * 7919 % 500) END, "
+    "  CASE WHEN i % 11 = 0 THEN NULL ELSE '199' || (i % 10) || '-01-0' || (1 + i % 9) END, "
+    "  CASE WHEN i % 5 = 0 THEN NULL ELSE 'd' || (i * 31 % 97) END, "
+    "  CASE WHEN i % 7 = 0 THEN NULL WHEN i % 7 = 1 THEN '' ELSE 'U' || (i % 13) END, "
+    "  -(i % 2), -(i % 3 = 1), -(i % 5 = 2) "
+    "FROM n";
+
+// Result rows SQLite hands out on a connection while it is watched: what reading keys costs.
+class RowCounter {
+ public:
+  explicit RowCounter(SQLite::Database& db) : db_(db) {
+    sqlite3_trace_v2(db_.getHandle(), SQLITE_TRACE_ROW, &RowCounter::onRow, this);
+  }
+  ~RowCounter() { sqlite3_trace_v2(db_.getHandle(), 0, nullptr, nullptr); }
+  std::int64_t rows() const { return rows_; }
+
+ private:
+  static int onRow(unsigned, void* self, void*, void*) {
+    ++static_cast<RowCounter*>(self)->rows_;
+    return 0;
+  }
+  SQLite::Database& db_;
+  std::int64_t rows_ = 0;
+};
+
+class PagedList : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::makeCatalogue(dir_.file("FOLIOT.mdb"));
+    catalogue_ = std::make_unique<Catalogue>(dir_.file("FOLIOT.mdb"));
+    db().exec(kFill);
+  }
+  SQLite::Database& db() { return catalogue_->db(); }
+
+  // The keys the statement gives when it is read whole.
+  std::vector<Key> wholeKeys(const RecordSource& source) {
+    std::vector<Key> keys;
+    SQLite::Statement query(db(), source.keysQuery);
+    while (query.executeStep()) keys.push_back(query.getColumn(0).getInt64());
+    return keys;
+  }
+
+  test::TempDir dir_;
+  std::unique_ptr<Catalogue> catalogue_;
+};
+
+// Each way through a list reaches its pages from other neighbours: from the start, from the end,
+// from the middle up and down, and back and forth across a page's edge.
+std::vector<std::vector<std::int64_t>> visits(std::int64_t n) {
+  std::vector<std::int64_t> forward, backward, fromMiddle, zigzag;
+  for (std::int64_t i = 0; i < n; ++i) forward.push_back(i);
+  for (std::int64_t i = n - 1; i >= 0; --i) backward.push_back(i);
+  for (std::int64_t i = n / 2; i < n; ++i) fromMiddle.push_back(i);
+  for (std::int64_t i = n / 2 - 1; i >= 0; --i) fromMiddle.push_back(i);
+  for (std::int64_t i = 0; i + 300 < n; i += 77) {
+    zigzag.push_back(i + 300);
+    zigzag.push_back(i);
+  }
+  return {forward, backward, fromMiddle, zigzag};
+}
+
+TEST_F(PagedList, EveryOrderReadsTheWholeStatementsRowsAndFindsEachKey) {
+  const int modes[] = {10, 11, 12, 13, 14, 15, 16, 0, 1, 2, 3, 4, 5, 6};
+  for (const int mode : modes) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    const RecordSource source = fileListSource(mode, 2);
+    const std::vector<Key> expected = wholeKeys(source);
+    ASSERT_GT(expected.size(), static_cast<std::size_t>(2 * KeyWindow::kPageRows));
+
+    for (const auto& visit : visits(static_cast<std::int64_t>(expected.size()))) {
+      KeyWindow keys(db(), source);
+      ASSERT_TRUE(keys.paged());
+      ASSERT_EQ(keys.size(), static_cast<std::int64_t>(expected.size()));
+      for (const std::int64_t row : visit) {
+        ASSERT_EQ(keys.keyAt(row), expected[static_cast<std::size_t>(row)]) << "row " << row;
+      }
+    }
+
+    // Found from a list that has read nothing yet, so that the row is counted, not looked up.
+    for (std::size_t row = 0; row < expected.size(); row += 37) {
+      DataSource list("list");
+      list.attach(&db());
+      list.setRecordSource(source);
+      list.refresh();
+      ASSERT_TRUE(list.findKey(expected[row])) << "row " << row;
+      EXPECT_EQ(list.currentRow(), static_cast<std::int64_t>(row));
+      EXPECT_EQ(list.currentKey(), expected[row]);
+    }
+  }
+}
+
+TEST_F(PagedList, AKeyOutsideTheListIsNotFound) {
+  DataSource list("list");
+  list.attach(&db());
+  list.setRecordSource(fileListSource(0, 2));
+  list.refresh();
+  list.setCurrentRow(5);
+  const Key inOtherDirectory = 3;  // file 3 is in directory 3
+  EXPECT_FALSE(list.findKey(inOtherDirectory));
+  EXPECT_FALSE(list.findKey(kFiles + 1));
+  EXPECT_EQ(list.currentRow(), 5);
+}
+
+// The first screen and the last one come without a reading of every key.
+TEST_F(PagedList, FirstAndLastScreensReadAFewPages) {
+  struct Case {
+    const char* name;
+    std::function<void(DataSource&)> move;
+  };
+  const Case cases[] = {
+      {"first screen", [](DataSource&) {}},
+      {"last row", [](DataSource& list) { list.setCurrentRow(list.rowCount() - 1); }},
+      {"middle row", [](DataSource& list) { list.setCurrentRow(list.rowCount() / 2); }},
+  };
+  for (const Case& c : cases) {
+    for (int order = 0; order < 7; ++order) {
+      DataSource list("list");
+      list.attach(&db());
+      list.setRecordSource(fileListSource(10 + order, 0));
+      RowCounter counter(db());
+      list.refresh();
+      c.move(list);
+      for (std::int64_t row = list.currentRow(); row < list.currentRow() + 40 && row < list.rowCount(); ++row) {
+        list.row(row);
+      }
+      EXPECT_EQ(list.rowCount(), kFiles);
+      EXPECT_LT(counter.rows(), kFiles / 2) << c.name << ", order " << order;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace foliot
