@@ -47,10 +47,12 @@ KeyWindow::KeyWindow(SQLite::Database& db, const RecordSource& source)
   // A list narrowed by a bound value (one directory's files) is at most a directory long, and
   // read whole it is quicker in every order than pages that each sort the directory again
   // (0.2-0.3 s a directory of 100,000 files in a catalogue of ten million, against 25-120 ms).
-  if (!source.parameters.empty()) return;
+  const bool narrowed = !source.parameters.empty();
   // A page continues from the row before it only where the order is total and one index can
   // serve it: one column and the key, both the same way, or the key alone.
-  if (order.size() == 1 && sameName(order[0].column, keyColumn_)) {
+  if (narrowed) {
+    // read whole, below
+  } else if (order.size() == 1 && sameName(order[0].column, keyColumn_)) {
     paged_ = true;
     descending_ = order[0].descending;
   } else if (order.size() == 2 && sameName(order[1].column, keyColumn_) && !sameName(order[0].column, keyColumn_) &&
