@@ -21,6 +21,7 @@ namespace foliot {
 struct Workspace;
 class Messages;
 class EditorLauncher;
+class BackgroundSearch;
 }  // namespace foliot
 
 namespace foliot::gui {
@@ -87,7 +88,7 @@ class FrmMain : public TwipsWindow {
   std::unique_ptr<FrmSite> frmSite_;
   QAction* showmain_ = nullptr;
   QLineEdit* txtSearch_ = nullptr;
-  class QTimer* typing_ = nullptr;
+  std::unique_ptr<BackgroundSearch> search_;
   bool firstActivation_ = false;
   bool unloaded_ = false;
   Subscription onTexts_;
