@@ -13,11 +13,22 @@
 //       first 40 rows, then those rows read as a list reads them), against a baseline in the
 //       same run, the statement a search without an index would be (LIKE on the four columns
 //       in the list's order, LIMIT 40), read the same way. Also the whole list of matches.
-//       Medians of RUNS runs (default 5) of each. Exits 1 if the lists differ.
+//       Medians of RUNS runs (default 5) of each. Exits 1 if the lists differ. The search looks
+//       up the rarest trigrams of a term of two words; "all trigrams" is the same search with
+//       every trigram looked up, as before.
+//   foliot-search-bench typing CATALOGUE [RUNS]
+//       For each term of the same table, the search as the file list shows it while the user
+//       types: before, the first screen and then every match read on the window's thread
+//       (searchFiles, finishSearch); now, both read by BackgroundSearch off it. For each: the time
+//       to the first screen shown, and the longest step on the window's thread (the time a
+//       keystroke may wait). Medians of RUNS runs (default 5).
 //
 // Times are wall-clock, measured in this process around the work alone.
 
+#include "core/Workspace.h"
 #include "core/catalogue/Catalogue.h"
+#include "core/filelist/BackgroundSearch.h"
+#include "core/filelist/FileSearch.h"
 #include "core/catalogue/DataSource.h"
 #include "core/import/ImportDriver.h"
 #include "core/import/Reconciler.h"
@@ -31,6 +42,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -94,6 +109,11 @@ int upgradeCommand(const std::string& path) {
   return 0;
 }
 
+// Words of the synthetic descriptions, alone and two together, a file extension, pieces of the
+// base-36 names, a trigram across two words, and terms found nowhere.
+const std::vector<std::string> kTerms = {"Windows", "zip",  "ate",        "e f",     "editor viewer", "Visual Basic",
+                                         "0A1B",    "00LF", "compression archive",   "qqq",           "no such words"};
+
 // What a list shows of its first screen: the keys, then each row as the grid paints it.
 std::vector<Key> firstScreen(DataSource& data, const RecordSource& source, double& seconds) {
   const auto start = Clock::now();
@@ -141,10 +161,7 @@ int firstScreenCommand(const std::string& path, int runs) {
     return 1;
   }
   const std::int64_t files = db.execAndGet("SELECT count(*) FROM file").getInt64();
-  // Words of the synthetic descriptions, alone and two together, a file extension, pieces of
-  // the base-36 names, a trigram across two words, and terms found nowhere.
-  const std::vector<std::string> terms = {"Windows", "zip",  "ate",        "e f",     "editor viewer", "Visual Basic",
-                                          "0A1B",    "00LF", "compression archive",   "qqq",           "no such words"};
+  const std::vector<std::string>& terms = kTerms;
   const char* const orderNames[7] = {"name", "date", "dsc", "userdsc", "deleted", "retrieve", "new"};
   DataSource data("search"), baseline("baseline");
   data.attach(&db);
@@ -153,19 +170,21 @@ int firstScreenCommand(const std::string& path, int runs) {
   double worst = 0;
   std::string worstAt;
   std::printf("%lld files; medians of %d runs; target: a first screen within 50 ms\n", static_cast<long long>(files), runs);
-  std::printf("%-20s %-8s %8s | %10s %10s %8s %9s | %10s\n", "term", "order", "matches", "search ms", "naive ms",
-              "ratio", "/ target", "whole ms");
+  std::printf("%-20s %-8s %8s | %10s %10s %8s %9s | %10s | %12s %8s\n", "term", "order", "matches", "search ms", "naive ms",
+              "ratio", "/ target", "whole ms", "all trigrams", "ratio");
   for (const std::string& term : terms) {
     for (int order = 0; order < 7; ++order) {
-      std::vector<double> searchTimes, naiveTimes, wholeTimes;
-      std::vector<Key> mine, theirs;
+      std::vector<double> searchTimes, naiveTimes, wholeTimes, allTimes;
+      std::vector<Key> mine, theirs, all;
       std::int64_t matches = 0;
       for (int run = 0; run < runs; ++run) {
-        double s = 0, n = 0;
-        mine = firstScreen(data, searchSource(term, order, kSearchFirstScreenRows), s);
+        double s = 0, n = 0, a = 0;
+        all = firstScreen(data, searchSource(term, order, kSearchFirstScreenRows), a);
+        allTimes.push_back(a * 1000);
+        mine = firstScreen(data, searchSource(term, order, kSearchFirstScreenRows, &db), s);
         theirs = firstScreen(baseline, naiveSearch(term, order), n);
         const auto start = Clock::now();
-        data.setRecordSource(searchSource(term, order));
+        data.setRecordSource(searchSource(term, order, &db));
         data.refresh();
         wholeTimes.push_back(secondsSince(start) * 1000);
         matches = data.rowCount();
@@ -177,14 +196,16 @@ int firstScreenCommand(const std::string& path, int runs) {
         head.push_back(*data.keyAt(row));
       }
       const double s = median(searchTimes), n = median(naiveTimes), w = median(wholeTimes);
-      const bool same = mine == theirs && mine == head;
+      const double a = median(allTimes);
+      const bool same = mine == theirs && mine == head && mine == all;
       if (!same) status = 1;
       if (s > worst) {
         worst = s;
         worstAt = "'" + term + "', order " + orderNames[order];
       }
-      std::printf("%-20s %-8s %8lld | %10.2f %10.2f %8.3f %9.2f | %10.1f%s\n", ("'" + term + "'").c_str(), orderNames[order],
-                  static_cast<long long>(matches), s, n, s / n, s / 50.0, w, same ? "" : "  DIFFERENT ROWS");
+      std::printf("%-20s %-8s %8lld | %10.2f %10.2f %8.3f %9.2f | %10.1f | %12.2f %8.3f%s\n", ("'" + term + "'").c_str(),
+                  orderNames[order], static_cast<long long>(matches), s, n, s / n, s / 50.0, w, a, s / a,
+                  same ? "" : "  DIFFERENT ROWS");
       std::fflush(stdout);
     }
   }
@@ -192,6 +213,91 @@ int firstScreenCommand(const std::string& path, int runs) {
               worst <= 50.0 ? "within" : "OVER");
   if (status != 0) std::printf("FAIL: the search and the naive statement gave different rows\n");
   return status;
+}
+
+// The window's thread of the benchmark: the calls BackgroundSearch posts, each timed.
+class TimedQueue {
+ public:
+  void post(std::function<void()> call) {
+    std::lock_guard lock(mutex_);
+    calls_.push_back(std::move(call));
+    arrived_.notify_all();
+  }
+  // Runs calls until done() holds; the longest in longest (ms).
+  void runUntil(const std::function<bool()>& done, double& longest) {
+    while (!done()) {
+      std::function<void()> call;
+      {
+        std::unique_lock lock(mutex_);
+        arrived_.wait(lock, [&] { return !calls_.empty(); });
+        call = std::move(calls_.front());
+        calls_.pop_front();
+      }
+      const auto start = Clock::now();
+      call();
+      longest = std::max(longest, secondsSince(start) * 1000);
+    }
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::deque<std::function<void()>> calls_;
+};
+
+// The first screen's rows as the grid paints them.
+void paintFirstScreen(DataSource& data) {
+  for (std::int64_t row = 0; row < std::min<std::int64_t>(data.rowCount(), kSearchFirstScreenRows); ++row) {
+    for (const char* column : {"name", "date", "dsc", "new", "deleted", "retrieve", "userdsc", "notes"}) data.value(row, column);
+  }
+}
+
+int typingCommand(const std::string& path, int runs) {
+  Workspace ws;
+  ws.catalogue = std::make_unique<Catalogue>(path);
+  ws.attachDataSources();
+  ws.fileListMode = 10;
+  TimedQueue calls;
+  BackgroundSearch search(ws, [&](std::function<void()> call) { calls.post(std::move(call)); });
+  std::printf("%lld files; medians of %d runs; order name\n",
+              static_cast<long long>(ws.catalogue->db().execAndGet("SELECT count(*) FROM file").getInt64()), runs);
+  std::printf("%-22s %8s | %12s %12s | %12s %12s | %8s\n", "term", "matches", "before 1st", "before step", "now 1st",
+              "now step", "step now/before");
+  double worstStep = 0;
+  for (const std::string& term : kTerms) {
+    std::vector<double> beforeFirst, beforeStep, nowFirst, nowStep;
+    for (int run = 0; run < runs; ++run) {
+      searchFiles(ws, "");
+      auto start = Clock::now();
+      searchFiles(ws, term);
+      paintFirstScreen(ws.data.filesList);
+      const double first = secondsSince(start) * 1000;
+      start = Clock::now();
+      finishSearch(ws);
+      beforeFirst.push_back(first);
+      beforeStep.push_back(std::max(first, secondsSince(start) * 1000));
+
+      searchFiles(ws, "");
+      start = Clock::now();
+      search.search(term);
+      double longest = secondsSince(start) * 1000;
+      calls.runUntil([&] { return !search.waiting(); }, longest);
+      const auto painted = Clock::now();
+      paintFirstScreen(ws.data.filesList);
+      longest = std::max(longest, secondsSince(painted) * 1000);
+      nowFirst.push_back(secondsSince(start) * 1000);
+      calls.runUntil([&] { return search.finished(); }, longest);
+      nowStep.push_back(longest);
+    }
+    const double bs = median(beforeStep), ns = median(nowStep);
+    worstStep = std::max(worstStep, ns);
+    std::printf("%-22s %8lld | %10.2f ms %9.2f ms | %10.2f ms %9.2f ms | %8.3f\n", ("'" + term + "'").c_str(),
+                static_cast<long long>(ws.data.filesList.rowCount()), median(beforeFirst), bs, median(nowFirst), ns, ns / bs);
+    std::fflush(stdout);
+  }
+  std::printf("longest step on the window's thread now: %.2f ms, %.2f of the 30 ms bound: %s\n", worstStep,
+              worstStep / 30.0, worstStep <= 30.0 ? "within" : "OVER");
+  return 0;
 }
 
 }  // namespace
@@ -202,6 +308,7 @@ int main(int argc, char* argv[]) {
   try {
     if (args.size() >= 3 && args[0] == "import") return importCommand(args[1], args[2], has("catch-up"), has("memory-journal"));
     if (args.size() == 2 && args[0] == "upgrade") return upgradeCommand(args[1]);
+    if (args.size() >= 2 && args[0] == "typing") return typingCommand(args[1], args.size() > 2 ? std::atoi(args[2].c_str()) : 5);
     if (args.size() >= 2 && args[0] == "first-screen") return firstScreenCommand(args[1], args.size() > 2 ? std::atoi(args[2].c_str()) : 5);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "foliot-search-bench: %s\n", e.what());
@@ -210,6 +317,7 @@ int main(int argc, char* argv[]) {
   std::fprintf(stderr,
                "usage: foliot-search-bench import CATALOGUE INDEX [catch-up] [memory-journal]\n"
                "       foliot-search-bench upgrade CATALOGUE\n"
-               "       foliot-search-bench first-screen CATALOGUE [RUNS]\n");
+               "       foliot-search-bench first-screen CATALOGUE [RUNS]\n"
+               "       foliot-search-bench typing CATALOGUE [RUNS]\n");
   return 2;
 }

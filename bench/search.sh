@@ -13,6 +13,10 @@
 #   first     screens of a table of terms in every order, in the catalogue of the first import
 #             with its index caught up, against the statement a search without an index would
 #             be (foliot-search-bench first-screen).
+#   typing    the same terms as the file list searches while the user types: the first screen and
+#             every match read on the window's thread, as before, against both read off it
+#             (foliot-search-bench typing): the time to the first screen and the longest step on
+#             the window's thread.
 # Builds foliot-search-bench, foliot-mkcatalogue and foliot-genindex in BUILD_DIR (default
 # build/, configured with FOLIOT_BUILD_BENCH=ON).
 #
@@ -133,6 +137,9 @@ echo "machine: $(nproc) CPUs, $(awk -F': ' '/^model name/ { print $2; exit }' /p
   "load average $(cut -d' ' -f1-3 /proc/loadavg)"
 status=0
 "$bench" first-screen "$work/with-filled.mdb" "$screen_runs" || status=1
+echo
+echo "== typing"
+"$bench" typing "$work/with-filled.mdb" "$screen_runs" || status=1
 
 mean() { awk -F, -v name="$1" '$1 == name { print $2 }' "$2"; }
 without=$(mean "without the index" "$work/import.csv")

@@ -3,7 +3,7 @@
 #include "core/Workspace.h"
 #include "core/editor/LaunchEditor.h"
 #include "core/exports/Exports.h"
-#include "core/filelist/FileSearch.h"
+#include "core/filelist/BackgroundSearch.h"
 #include "core/import/ImportTexts.h"
 #include "core/layout/FirstScreenLayout.h"
 #include "core/layout/ListWindowLayout.h"
@@ -50,7 +50,7 @@ FrmMain::FrmMain(Workspace& ws, Messages& messages, EditorLauncher& editor, QWid
   onTexts_ = ws_.textsSignal.connect([this] {
     pages_->status()->setText(QString::fromStdString(ws_.texts.status));
     // A change of directory or order ended the search: the field says so.
-    if (ws_.texts.searchTerm.empty() && !txtSearch_->text().isEmpty() && !typing_->isActive()) txtSearch_->clear();
+    if (ws_.texts.searchTerm.empty() && !txtSearch_->text().isEmpty() && !search_->waiting()) txtSearch_->clear();
   });
   onLongWorkEnded_ = ws_.longWorkEnded.connect([this] {
     // Queued: the work's own caller finishes first, with the window it expects.
@@ -164,15 +164,13 @@ void FrmMain::buildSearch() {
   txtSearch_->setClearButtonEnabled(true);
   txtSearch_->setMinimumWidth(toPixels(2400, this));
   menuBar()->setCornerWidget(txtSearch_, Qt::TopRightCorner);
-  typing_ = new QTimer(this);
-  typing_->setSingleShot(true);
-  typing_->setInterval(120);
-  connect(txtSearch_, &QLineEdit::textEdited, typing_, qOverload<>(&QTimer::start));
-  connect(typing_, &QTimer::timeout, this, [this] {
-    searchFiles(ws_, txtSearch_->text().toStdString());
-    if (frmFiles_ && !txtSearch_->text().isEmpty()) frmFiles_->showNormally();
-    // The first screen shows first; the rest of the matches are read right after it.
-    QTimer::singleShot(0, this, [this] { finishSearch(ws_); });
+  // No typing delay: each keystroke stops the reading of the last one, which costs nothing here.
+  search_ = std::make_unique<BackgroundSearch>(ws_, [this](std::function<void()> call) {
+    QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+  });
+  connect(txtSearch_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (frmFiles_ && !text.isEmpty()) frmFiles_->showNormally();
+    search_->search(text.toStdString());
   });
 }
 

@@ -21,6 +21,7 @@ namespace foliot {
 struct Workspace;
 class Messages;
 class EditorLauncher;
+class BackgroundSearch;
 }  // namespace foliot
 
 namespace foliot::gui {
@@ -89,7 +90,7 @@ class FrmMain : public TwipsWindow {
   std::unique_ptr<FrmSite> frmSite_;
   QAction* showmain_ = nullptr;
   QLineEdit* txtSearch_ = nullptr;
-  class QTimer* typing_ = nullptr;
+  std::unique_ptr<BackgroundSearch> search_;
   bool firstActivation_ = false;
   bool unloaded_ = false;
   bool closeWaiting_ = false;  // a close came during long work and follows its end

@@ -123,6 +123,17 @@ void DataSource::refreshLike(const DataSource& other) {
   keysRead();
 }
 
+void DataSource::refreshWith(std::vector<Key> keys) {
+  if (current_ >= 0) leaving.fire();
+  pending_.clear();
+  cache_.clear();
+  keys_ = std::move(keys);
+  keysVersion_.reset();
+  if (db_) keysVersion_ = catalogueVersion();
+  current_ = -1;
+  keysRead();
+}
+
 void DataSource::keysRead() {
   if (rowCount() > 0) current_ = 0;
   reset.fire();

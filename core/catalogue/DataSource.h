@@ -64,6 +64,9 @@ class DataSource {
   // own as refresh() does when the keys queries or catalogues differ, or when the catalogue has
   // changed since.
   void refreshLike(const DataSource& other);
+  // As refresh(), with the rows' keys read elsewhere (a connection of their own, off this thread)
+  // from the catalogue as this connection sees it now.
+  void refreshWith(std::vector<Key> keys);
 
   std::int64_t rowCount() const;
   std::int64_t currentRow() const { return current_; }

@@ -2,7 +2,10 @@
 // The search over every file of the catalogue, shown in the file list: typing a term lists the
 // files whose name, description, local description or notes hold it.
 
+#include "core/catalogue/DataSource.h"
+
 #include <string>
+#include <vector>
 
 namespace foliot {
 
@@ -15,5 +18,13 @@ void searchFiles(Workspace& ws, const std::string& term);
 void finishSearch(Workspace& ws);
 
 bool searching(const Workspace& ws);
+
+// The two lists of a search read elsewhere: its first screen, then every match, in the order of
+// the file list mode.
+std::vector<RecordSource> searchSources(const Workspace& ws, const std::string& term);
+// Shows the keys of one of those lists, read elsewhere from the catalogue as it is now: the first
+// screen starts the search, all the matches (complete) finish it and keep the current file current.
+void showSearchMatches(Workspace& ws, const std::string& term, const RecordSource& source, std::vector<Key> keys,
+                       bool complete);
 
 }  // namespace foliot

@@ -1,5 +1,8 @@
 #include "core/search/SearchSource.h"
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <vector>
@@ -64,21 +67,56 @@ std::string likePattern(const std::string& term) {
 // The index query for a term of three characters or more: each of its trigrams, as an FTS5
 // string (quotes doubled). The index keeps no positions, so it yields the files that hold all
 // of them, in any column and any order; the LIKE test keeps those that hold the term.
-std::string trigramQuery(const std::string& term, const std::vector<std::size_t>& starts) {
+std::vector<std::string> trigramsOf(const std::string& term, const std::vector<std::size_t>& starts) {
   std::vector<std::string> trigrams;
   for (std::size_t c = 0; c + 3 < starts.size(); ++c) {
     std::string trigram = term.substr(starts[c], starts[c + 3] - starts[c]);
-    bool seen = false;
-    for (const std::string& t : trigrams) seen = seen || t == trigram;
-    if (!seen) trigrams.push_back(std::move(trigram));
+    if (std::find(trigrams.begin(), trigrams.end(), trigram) == trigrams.end()) trigrams.push_back(std::move(trigram));
+  }
+  return trigrams;
+}
+
+std::string ftsString(const std::string& text) {
+  std::string quoted = "\"";
+  for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + '"';
+}
+
+// Files per key among the first files that hold a trigram: the sample reads a few hundred
+// entries of its list, however long the list is.
+constexpr int kSampleFiles = 200;
+constexpr std::size_t kRarestTrigrams = 3;
+
+std::vector<std::string> rarestFirst(SQLite::Database& db, std::vector<std::string> trigrams) {
+  const double mark = static_cast<double>(db.execAndGet("SELECT max(1, indexed) FROM file_search_state").getInt64());
+  SQLite::Statement sample(db, "SELECT count(*), max(rowid) FROM (SELECT rowid FROM file_search WHERE file_search MATCH ?1 "
+                               "LIMIT " + std::to_string(kSampleFiles) + ")");
+  std::vector<std::pair<double, std::string>> ranked;
+  for (std::string& trigram : trigrams) {
+    sample.bind(1, ftsString(trigram));
+    sample.executeStep();
+    const auto files = static_cast<double>(sample.getColumn(0).getInt64());
+    const auto last = static_cast<double>(sample.getColumn(1).getInt64());
+    sample.reset();
+    ranked.emplace_back(files < kSampleFiles ? files / mark : files / std::max(1.0, last), std::move(trigram));
+  }
+  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  trigrams.clear();
+  for (auto& [density, trigram] : ranked) trigrams.push_back(std::move(trigram));
+  return trigrams;
+}
+
+// The index query for a term of three characters or more: each of its trigrams, as an FTS5
+// string (quotes doubled). The index keeps no positions, so it yields the files that hold all
+// of them, in any column and any order; the LIKE test keeps those that hold the term.
+std::string trigramQuery(const std::string& term, const std::vector<std::size_t>& starts, SQLite::Database* db) {
+  std::vector<std::string> trigrams = trigramsOf(term, starts);
+  if (db && term.find(' ') != std::string::npos && trigrams.size() > kRarestTrigrams) {
+    trigrams = rarestFirst(*db, std::move(trigrams));
+    trigrams.resize(kRarestTrigrams);
   }
   std::string query;
-  for (const std::string& trigram : trigrams) {
-    if (!query.empty()) query += " AND ";
-    query += '"';
-    for (char c : trigram) query += c == '"' ? std::string("\"\"") : std::string(1, c);
-    query += '"';
-  }
+  for (const std::string& trigram : trigrams) query += (query.empty() ? "" : " AND ") + ftsString(trigram);
   return query;
 }
 
@@ -108,7 +146,7 @@ struct Statements {
   std::vector<std::string> parameters;
 };
 
-Statements statements(const std::string& term, const Order& order, int rows) {
+Statements statements(const std::string& term, const Order& order, int rows, SQLite::Database* db) {
   const std::string limit = " LIMIT " + std::to_string(rows);
   Statements s;
   if (term.empty()) {
@@ -125,7 +163,7 @@ Statements statements(const std::string& term, const Order& order, int rows) {
     s.firstScreen = s.keys + limit;
     return s;
   }
-  s.parameters = {trigramQuery(term, *starts), likePattern(term)};
+  s.parameters = {trigramQuery(term, *starts, db), likePattern(term)};
   const std::string matched = std::string("SELECT f.file FROM (") + kCandidates +
                               ") AS c CROSS JOIN file AS f ON f.file = c.file WHERE " + likeTest("f.", 2);
   s.unordered = matched;
@@ -162,15 +200,15 @@ RecordSource source(const Statements& s, const Order& order, std::string keysQue
 
 }  // namespace
 
-RecordSource searchSource(const std::string& term, int order) {
+RecordSource searchSource(const std::string& term, int order, SQLite::Database* db) {
   const Order& o = orderOf(order);
-  Statements s = statements(term, o, kSearchFirstScreenRows);
+  Statements s = statements(term, o, kSearchFirstScreenRows, db);
   return source(s, o, s.keys, "");
 }
 
-RecordSource searchSource(const std::string& term, int order, int rows) {
+RecordSource searchSource(const std::string& term, int order, int rows, SQLite::Database* db) {
   const Order& o = orderOf(order);
-  Statements s = statements(term, o, rows);
+  Statements s = statements(term, o, rows, db);
   return source(s, o, s.firstScreen, " LIMIT " + std::to_string(rows));
 }
 

@@ -8,10 +8,16 @@
 // every candidate is tested with LIKE, which compares them as they are: "É" finds "É", not "é".)
 // A term of three characters or more is looked up in the search index; a shorter one, which
 // no trigram can hold, is tested against every file. The empty term lists every file.
+//
+// Given the catalogue, a term of two words or more is looked up by its rarest trigrams only:
+// intersecting every trigram of two common words costs more than testing the few more files
+// that the rarest three let through. How rare each is, is guessed from a sample of its files.
 
 #include "core/catalogue/DataSource.h"
 
 #include <string>
+
+namespace SQLite { class Database; }
 
 namespace foliot {
 
@@ -26,10 +32,10 @@ inline constexpr int kSearchFewCandidates = 20000;
 // (fileListSource), ordered as the all-files list of order % 10 orders them (0 name, 1 date
 // newest first, 2 dsc, 3 userdsc, 4 deleted, 5 retrieve, 6 new). The term is bound, never
 // part of the statement.
-RecordSource searchSource(const std::string& term, int order);
+RecordSource searchSource(const std::string& term, int order, SQLite::Database* db = nullptr);
 
 // The first `rows` rows of the same list, in the same order, found without going through every
 // match: shown first, while the whole list is read.
-RecordSource searchSource(const std::string& term, int order, int rows);
+RecordSource searchSource(const std::string& term, int order, int rows, SQLite::Database* db = nullptr);
 
 }  // namespace foliot

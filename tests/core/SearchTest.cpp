@@ -95,6 +95,10 @@ void expectSearchesRight(SQLite::Database& db, const std::vector<std::string>& t
       EXPECT_EQ(keysOf(db, searchSource(term, order)), want) << when << ": '" << term << "', order " << order;
       EXPECT_EQ(keysOf(db, searchSource(term, order, 3)), firstOf(want, 3))
           << when << ": first screen of '" << term << "', order " << order;
+      // Looked up by the rarest trigrams of its words.
+      EXPECT_EQ(keysOf(db, searchSource(term, order, &db)), want) << when << ", rarest: '" << term << "', order " << order;
+      EXPECT_EQ(keysOf(db, searchSource(term, order, 3, &db)), firstOf(want, 3))
+          << when << ", rarest: first screen of '" << term << "', order " << order;
     }
   }
 }

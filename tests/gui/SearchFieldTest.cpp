@@ -45,6 +45,20 @@ class SearchFieldTest : public QObject {
     QCOMPARE(f.main->filesWindow()->windowTitle(), QString("Files in: Windows utilities"));
   }
 
+  void aTermTypedOverTheLastOnesReadingListsItsOwnMatches() {
+    foliot::test::MainWindowFixture f;
+    QVERIFY(f.openMainWindow());
+    QLineEdit* field = f.main->searchField();
+    // Each keystroke starts a reading off the window's thread and stops the one before.
+    QTest::keyClicks(field, "NOTES");
+    for (int i = 0; i < 5; ++i) QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, "installer");
+    QTRY_COMPARE(f.main->filesWindow()->findChild<QLabel*>("grdfilesCaption")->text(), QString("2 files found"));
+    QCOMPARE(f.main->filesWindow()->windowTitle(), QString("Showing ALL FILES with \"installer\""));
+    QCOMPARE(field->text(), QString("installer"));
+    QCOMPARE(names(f.ws()), (std::vector<std::string>{"SETUP.EXE", "SETUP.EXE"}));
+  }
+
   void doubleClickOnAResultOpensItsDirectory() {
     foliot::test::MainWindowFixture f;
     QVERIFY(f.openMainWindow());

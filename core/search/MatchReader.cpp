@@ -1,0 +1,134 @@
+#include "core/search/MatchReader.h"
+
+#include <sqlite3.h>
+
+#include <sys/stat.h>
+
+#include <memory>
+
+namespace foliot {
+namespace {
+
+// As the catalogue's own connection waits out another FOLIOT's write.
+constexpr int kBusyTimeoutMs = 5000;
+// Keys read between two looks at whether the read is still wanted, should an interrupt come
+// between two statements and be lost.
+constexpr int kRowsBetweenLooks = 4096;
+
+using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
+
+bool identify(const std::string& path, std::uint64_t (&file)[2]) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return false;
+  file[0] = info.st_dev;
+  file[1] = info.st_ino;
+  return true;
+}
+
+}  // namespace
+
+MatchReader::MatchReader() : thread_([this](std::stop_token stop) { run(stop); }) {}
+
+MatchReader::~MatchReader() {
+  cancel();
+  thread_.request_stop();
+  wake_.notify_all();
+}
+
+void MatchReader::start(std::string path, std::vector<RecordSource> sources, Handover handover) {
+  std::lock_guard lock(mutex_);
+  next_ = Job{std::move(path), std::move(sources), std::move(handover), ++number_};
+  if (reading_) sqlite3_interrupt(reading_);
+  wake_.notify_all();
+}
+
+void MatchReader::cancel() {
+  std::lock_guard lock(mutex_);
+  ++number_;
+  next_.reset();
+  if (reading_) sqlite3_interrupt(reading_);
+}
+
+bool MatchReader::current(std::uint64_t number) {
+  std::lock_guard lock(mutex_);
+  return number == number_;
+}
+
+void MatchReader::run(std::stop_token stop) {
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock lock(mutex_);
+      if (!wake_.wait(lock, stop, [this] { return next_.has_value(); })) {
+        lock.unlock();
+        sqlite3_close(db_);
+        return;
+      }
+      job = std::move(*next_);
+      next_.reset();
+    }
+    read(job);
+  }
+}
+
+sqlite3* MatchReader::connection(const std::string& path) {
+  // Another file put at the path since (a catalogue made afresh) is opened afresh.
+  std::uint64_t file[2] = {0, 0};
+  const bool known = identify(path, file);
+  if (db_ && dbPath_ == path && known && file[0] == dbFile_[0] && file[1] == dbFile_[1]) return db_;
+  sqlite3_close(db_);
+  db_ = nullptr;
+  dbPath_.clear();
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  db_ = db;
+  dbPath_ = path;
+  dbFile_[0] = file[0];
+  dbFile_[1] = file[1];
+  return db_;
+}
+
+void MatchReader::read(const Job& job) {
+  sqlite3* db = connection(job.path);
+  if (!db) {
+    if (current(job.number)) job.handover(0, std::nullopt);
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    if (job.number != number_) return;
+    reading_ = db;
+  }
+  for (std::size_t part = 0; part < job.sources.size(); ++part) {
+    const RecordSource& source = job.sources[part];
+    sqlite3_stmt* raw = nullptr;
+    bool ok = sqlite3_prepare_v2(db, source.keysQuery.c_str(), -1, &raw, nullptr) == SQLITE_OK;
+    const Statement statement(raw, sqlite3_finalize);
+    for (std::size_t i = 0; ok && i < source.parameters.size(); ++i) {
+      const std::string& value = source.parameters[i];
+      ok = sqlite3_bind_text(raw, static_cast<int>(i + 1), value.data(), static_cast<int>(value.size()),
+                             SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    std::vector<Key> keys;
+    int step = SQLITE_ROW;
+    while (ok && (step = sqlite3_step(raw)) == SQLITE_ROW) {
+      keys.push_back(sqlite3_column_int64(raw, 0));
+      if (keys.size() % kRowsBetweenLooks == 0 && !current(job.number)) break;
+    }
+    if (!current(job.number)) break;
+    if (!ok || step != SQLITE_DONE) {
+      dbPath_.clear();  // opened afresh for the next read
+      job.handover(part, std::nullopt);
+      break;
+    }
+    job.handover(part, std::move(keys));
+  }
+  std::lock_guard lock(mutex_);
+  reading_ = nullptr;
+}
+
+}  // namespace foliot
