@@ -127,9 +127,12 @@ void DataSource::refreshWith(std::vector<Key> keys) {
   if (current_ >= 0) leaving.fire();
   pending_.clear();
   cache_.clear();
-  keys_ = std::move(keys);
+  keys_.reset();
   keysVersion_.reset();
-  if (db_) keysVersion_ = catalogueVersion();
+  if (db_) {
+    keys_ = std::make_shared<KeyWindow>(*db_, std::move(keys));
+    keysVersion_ = catalogueVersion();
+  }
   current_ = -1;
   keysRead();
 }

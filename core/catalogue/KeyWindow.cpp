@@ -72,6 +72,9 @@ KeyWindow::KeyWindow(SQLite::Database& db, const RecordSource& source)
   size_ = count.getColumn(0).getInt64();
 }
 
+KeyWindow::KeyWindow(SQLite::Database& db, std::vector<Key> keys)
+    : db_(db), size_(static_cast<std::int64_t>(keys.size())), all_(std::move(keys)) {}
+
 void KeyWindow::bindParameters(SQLite::Statement& statement) const {
   for (std::size_t i = 0; i < parameters_.size(); ++i) statement.bind(static_cast<int>(i + 1), parameters_[i]);
 }

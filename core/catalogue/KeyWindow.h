@@ -24,6 +24,8 @@ class KeyWindow {
  public:
   // Counts the rows of source (or reads its keys, when its order cannot be paged).
   KeyWindow(SQLite::Database& db, const RecordSource& source);
+  // Keys read elsewhere (a search read on another connection), held whole.
+  KeyWindow(SQLite::Database& db, std::vector<Key> keys);
 
   std::int64_t size() const { return size_; }
   std::optional<Key> keyAt(std::int64_t row);
