@@ -2,27 +2,31 @@
 # bench/import-vs-sqlite.sh [BUILD_DIR]
 #
 # Times foliot importing a synthetic index of 1,000,000 file lines into an empty catalogue
-# against the sqlite3 shell's `.import --csv` of the same rows into the same `file` table (same
-# indexes, one transaction), both in one hyperfine run, and measures foliot's peak memory.
-# Prints the ratio foliot / sqlite3 and the peak RSS, and checks both catalogues end up with the
-# same rows. Builds nothing: BUILD_DIR (default build/) must hold foliot, foliot-mkcatalogue and
+# against the sqlite3 shell loading the same rows into the same `file` table (same indexes, one
+# transaction) the fastest way the shell has: `.import --csv` into a stage table without
+# indexes, then one `INSERT ... SELECT` into `file`. The commands run alternately
+# (bench/alternate.py), each after a fresh copy of its empty catalogue. With
+# FOLIOT_BENCH_NEWER=1, a newer listing of the same directory (every file, other dates and
+# descriptions) imported into the filled catalogue runs beside them. Prints the ratios to the
+# shell's time and foliot's peak RSS, and checks both catalogues end up with the same rows.
+# Builds nothing: BUILD_DIR (default build/) must hold foliot, foliot-mkcatalogue and
 # foliot-genindex, e.g. from `bash scripts/build.sh`.
 #
-# Environment: FOLIOT_BENCH_LINES (default 1000000), FOLIOT_BENCH_RUNS (hyperfine runs per
-# command, default 5), FOLIOT_BENCH_KEEP=1 keeps the work folder.
+# Environment: FOLIOT_BENCH_LINES (default 1000000), FOLIOT_BENCH_RUNS (runs per command,
+# default 5), FOLIOT_BENCH_NEWER=1, FOLIOT_BENCH_KEEP=1 keeps the work folder.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$repo/build}" 2>/dev/null && pwd) || { echo "no build folder ${1:-$repo/build}" >&2; exit 2; }
 lines=${FOLIOT_BENCH_LINES:-1000000}
 runs=${FOLIOT_BENCH_RUNS:-5}
-time_limit_ratio=2
+time_limit_ratio=0.5
 memory_limit_kb=$((64 * 1024))
 
 for program in foliot foliot-mkcatalogue foliot-genindex; do
   [ -x "$build/$program" ] || { echo "$build/$program is missing: build first (bash scripts/build.sh)" >&2; exit 2; }
 done
-for tool in hyperfine sqlite3 awk; do
+for tool in python3 sqlite3 awk; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: run bash scripts/setup-debian.sh" >&2; exit 2; }
 done
 [ -x /usr/bin/time ] || { echo "/usr/bin/time is missing (Debian package time)" >&2; exit 2; }
@@ -71,20 +75,18 @@ echo "the index lands in site $site, directory $directory"
 echo "writing the same rows as CSV"
 awk -v site="$site" -v directory="$directory" -f "$repo/bench/index-to-csv.awk" "$index" >"$csv"
 
-# The shell's .import fills every column of its target in order; the view gives it exactly the
-# columns the import writes, and its trigger puts each row into `file`, so the other columns
-# keep their defaults as they do in foliot's rows.
+# The shell's fastest load into a table with indexes: `.import` into a stage table without any
+# (eight columns, as many as the CSV has), then one INSERT ... SELECT that fills `file` and its
+# indexes, all in one transaction as foliot's import is. The other columns keep their defaults,
+# as they do in foliot's rows.
 "$build/foliot-mkcatalogue" "$sqlite_fresh"
-sqlite3 -bail "$sqlite_fresh" <<'SQL'
-CREATE VIEW file_import AS SELECT site, directory, name, date, dsc, userdsc, deleted, new FROM file;
-CREATE TRIGGER file_import_insert INSTEAD OF INSERT ON file_import BEGIN
-  INSERT INTO file (site, directory, name, date, dsc, userdsc, deleted, new)
-  VALUES (NEW.site, NEW.directory, NEW.name, NEW.date, NEW.dsc, NEW.userdsc, NEW.deleted, NEW.new);
-END;
-SQL
 cat >"$work/import.sql" <<SQL
 BEGIN;
-.import --csv '$csv' file_import
+CREATE TABLE stage (site, directory, name, date, dsc, userdsc, deleted, new);
+.import --csv '$csv' stage
+INSERT INTO file (site, directory, name, date, dsc, userdsc, deleted, new)
+  SELECT site, directory, name, date, dsc, userdsc, deleted, new FROM stage;
+DROP TABLE stage;
 COMMIT;
 SQL
 
@@ -93,11 +95,23 @@ foliot_cmd="cd $(q "$program") && QT_QPA_PLATFORM=offscreen FOLIOT_MESSAGE_LOG=/
 foliot_prepare="rm -f $(q "$program/FOLIOT.mdb-journal") && cp $(q "$foliot_fresh") $(q "$program/FOLIOT.mdb")"
 sqlite_cmd="sqlite3 -bail $(q "$sqlite_db") < $(q "$work/import.sql")"
 sqlite_prepare="rm -f $(q "$sqlite_db-journal") && cp $(q "$sqlite_fresh") $(q "$sqlite_db")"
+commands=("sqlite3 stage + INSERT SELECT" "$sqlite_prepare" "$sqlite_cmd" "foliot first import" "$foliot_prepare" "$foliot_cmd")
+
+if [ "${FOLIOT_BENCH_NEWER:-0}" = 1 ]; then
+  # The same names with other dates and descriptions, and a later "Last Updated".
+  newer="$work/newer.txt"
+  "$build/foliot-genindex" "$lines" 99 | sed '2s|Last Updated: 12/22/26|Last Updated: 12/23/26|' >"$newer"
+  filled="$work/foliot-filled.mdb"
+  eval "$foliot_prepare"
+  run_foliot "$index" 2>/dev/null
+  cp "$program/FOLIOT.mdb" "$filled"
+  newer_prepare="rm -f $(q "$program/FOLIOT.mdb-journal") && cp $(q "$filled") $(q "$program/FOLIOT.mdb")"
+  newer_cmd="cd $(q "$program") && QT_QPA_PLATFORM=offscreen FOLIOT_MESSAGE_LOG=/dev/null ./foliot $(q "$newer")"
+  commands+=("foliot newer listing" "$newer_prepare" "$newer_cmd")
+fi
 
 echo
-hyperfine --runs "$runs" --export-csv "$work/times.csv" \
-  --prepare "$foliot_prepare" -n foliot "$foliot_cmd" \
-  --prepare "$sqlite_prepare" -n "sqlite3 .import" "$sqlite_cmd"
+python3 "$repo/bench/alternate.py" "$runs" "${commands[@]}" | tee "$work/times.txt"
 
 # Peak memory: one more run of each under /usr/bin/time.
 peak_kb() { awk -F': ' '/Maximum resident set size/ { print $2 }' "$1"; }
@@ -123,17 +137,18 @@ if [ "$(dump "$program/FOLIOT.mdb")" != "$(dump "$sqlite_db")" ]; then
   status=1
 fi
 
-mean() { awk -F, -v name="$1" '$1 == name { print $2 }' "$work/times.csv"; }
-foliot_s=$(mean foliot)
-sqlite_s=$(mean "sqlite3 .import")
+mean() { awk -v name="$1" 'index($0, name) == 1 { for (i = 1; i <= NF; ++i) if ($i == "s") { print $(i - 1); exit } }' "$work/times.txt"; }
+foliot_s=$(mean "foliot first import")
+sqlite_s=$(mean "sqlite3 stage + INSERT SELECT")
 
 echo
 echo "machine: $(nproc) CPUs, $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)"
 awk -v f="$foliot_s" -v s="$sqlite_s" -v limit="$time_limit_ratio" -v fk="$foliot_kb" -v sk="$sqlite_kb" \
   -v mlimit="$memory_limit_kb" -v lines="$lines" 'BEGIN {
     ratio = f / s
-    printf("import of %d lines: foliot %.3f s, sqlite3 .import %.3f s (means of the runs above)\n", lines, f, s)
-    printf("ratio foliot / sqlite3: %.2f (target at most %d): %s\n", ratio, limit, ratio <= limit ? "within" : "OVER")
+    printf("import of %d lines: foliot %.3f s, sqlite3 stage + INSERT SELECT %.3f s (means of the runs above)\n", lines, f, s)
+    printf("ratio foliot / sqlite3: %.2f (target at most %.1f): %s\n", ratio, limit, ratio <= limit ? "within" : "OVER")
+    printf("per line: foliot %.2f us\n", f / lines * 1e6)
     printf("peak RSS: foliot %.1f MB (target under %d MB): %s; sqlite3 %.1f MB; ratio %.2f\n",
            fk / 1024, mlimit / 1024, fk < mlimit ? "within" : "OVER", sk / 1024, fk / sk)
   }'

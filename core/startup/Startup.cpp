@@ -3,6 +3,7 @@
 #include "core/Workspace.h"
 #include "core/catalogue/CatalogueFailure.h"
 #include "core/editor/LaunchEditor.h"
+#include "core/import/BulkImport.h"
 #include "core/import/ImportDriver.h"
 #include "core/import/RegularFile.h"
 #include "core/import/Reconciler.h"
@@ -20,8 +21,12 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <optional>
+
 namespace foliot {
 namespace {
+
+constexpr const char* kCountFiles = "SELECT count(*) FROM file";
 
 void say(Messages& messages, std::string text, MessageStyle style = MessageStyle::Ok, std::string_view title = {}) {
   messages.show({std::move(text), std::string(title), style});
@@ -145,9 +150,20 @@ ImportRun runImportTransaction(Workspace& workspace, const std::string& file, St
     values.showMainFlag = values.ending ? 0 : settings.showMain;
     ports.window.showMainFlagRead();
 
+    const ImportPageCache cache(db);
+    std::optional<ListOrderIndexesSetAside> orderIndexes;
+    if (bulkImportPays(estimatedListingLines(file), db.execAndGet(kCountFiles).getInt64())) orderIndexes.emplace(db);
+
     Reconciler reconciler(db, workspace.navigation, workspace.counters, ports.window, ports.messages);
     result = body(reconciler);
-    if (result.outcome == ImportOutcome::Completed && values.flags.abort == 0) transaction.commit();
+    if (result.outcome == ImportOutcome::Completed && values.flags.abort == 0) {
+      if (orderIndexes && !orderIndexes->none()) {
+        ports.window.setStatus(std::string(texts::kSortingFileLists));
+        orderIndexes->restore([&ports] { ports.window.yieldToWindowSystem(); });
+      }
+      // Abort still counts while the indexes are built.
+      if (values.flags.abort == 0) transaction.commit();
+    }
   } catch (const SQLite::Exception& e) {
     say(ports.messages, texts::catalogueWriteFailed(failureReason(db, e)), MessageStyle::Exclamation);
     return ImportRun::Failed;

@@ -13,6 +13,7 @@ inline std::string renamedExecutable() {
 }
 inline constexpr std::string_view kRenamedTitle = "Error -- FOLIOT improperly renamed.";
 inline constexpr std::string_view kReadingListing = " Reading the listing...";
+inline constexpr std::string_view kSortingFileLists = " Sorting the file lists...";
 inline constexpr std::string_view kPreparingSearch = " Preparing the search index...";
 inline constexpr std::string_view kZipFile = "This appears to be a zip file.  Aborting.";
 inline constexpr std::string_view kDatabaseWrong = "There is something wrong with the database.  Have you moved or renamed it?";

@@ -81,14 +81,15 @@ int applicationId(ProgramFolder& program) {
   return std::stoi(program.rows("PRAGMA application_id").at(0));
 }
 
-// A 30,000-file catalogue, and a 100,000-line listing of the same directory that updates its
-// rows in place: past SQLite's page cache, so pages are written into the catalogue before the
-// commit, with their earlier contents in the journal.
+// A 100,000-file catalogue, and a 40,000-line listing of the same directory that updates its
+// rows in place, too small against the catalogue to set its indexes aside: past the import's
+// page cache, so pages are written into the catalogue before the commit, with their earlier
+// contents in the journal.
 TEST(Backup, ACopyMadeBesideAHotJournalIsRefusedUntouchedAndTheOriginalOpensWhole) {
   ProgramFolder program;
   program.install("foliot");
-  writeIndex(program.dir.file("first.txt"), 30000, 3, "12/01/26");
-  writeIndex(program.dir.file("newer.txt"), 100000, 7, "12/22/26");
+  writeIndex(program.dir.file("first.txt"), 100000, 3, "12/01/26");
+  writeIndex(program.dir.file("newer.txt"), 40000, 7, "12/22/26");
   ASSERT_EQ(program.run({program.dir.file("first.txt")}).code, 0);
   const std::string before = program.dir.file("before.mdb");
   fs::copy_file(program.catalogue(), before);
@@ -99,7 +100,7 @@ TEST(Backup, ACopyMadeBesideAHotJournalIsRefusedUntouchedAndTheOriginalOpensWhol
     fs::remove(journal);
     fs::copy_file(before, program.catalogue(), fs::copy_options::overwrite_existing);
     Running import{program.start({program.dir.file("newer.txt")})};
-    // Well past the 2 MB page cache: pages have been written into the catalogue.
+    // Past the import's 8 MB page cache: pages have been written into the catalogue.
     ASSERT_TRUE(waitWhileRunning(import.pid, [&] { return sizeOf(journal) > 6 * 1024 * 1024; }))
         << "the import ended before its journal grew";
     kill(import.pid, SIGKILL);
@@ -132,7 +133,7 @@ TEST(Backup, ACopyMadeBesideAHotJournalIsRefusedUntouchedAndTheOriginalOpensWhol
   EXPECT_FALSE(fs::exists(journal));
   EXPECT_EQ(program.rows("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
   EXPECT_EQ(program.rows("SELECT site, count(*) FROM file GROUP BY site ORDER BY site"),
-            (std::vector<std::string>{"1|30000", "2|6"}));
+            (std::vector<std::string>{"1|100000", "2|6"}));
   EXPECT_EQ(program.rows("SELECT rtrim(lastup) FROM directory WHERE site = 1 AND lastup IS NOT NULL"),
             std::vector<std::string>{"12/01/26"});
 }

@@ -174,20 +174,22 @@ std::vector<std::string> entries(const fs::path& folder) {
 constexpr int kKills = 50;
 
 // A kill at any moment of an import, its commit included, leaves the catalogue exactly as it
-// was before the import; only a kill after the commit finds the whole import kept.
-TEST(Reliability, ImportKilledAtAnyMomentLeavesTheCatalogueAsItWas) {
+// was before the import, its indexes too; only a kill after the commit finds the whole import
+// kept. A listing small against the catalogue keeps the file list's indexes row by row; a large
+// one drops them inside its transaction and builds them again before the commit.
+void killImportAtRandomMoments(int earlierLines, int listingLines) {
   ProgramFolder program;
   program.install("foliot");
   // An earlier listing of the same directory: the big import updates its rows and marks others deleted.
   const std::string earlier = program.dir.file("earlier.txt");
   const std::string big = program.dir.file("big.txt");
-  writeIndex(earlier, 6000, 3, "11/30/26");
-  writeIndex(big, 50000, 7);
+  writeIndex(earlier, earlierLines, 3, "11/30/26");
+  writeIndex(big, listingLines, 7);
   ASSERT_EQ(program.run({FOLIOT_SAMPLE}).code, 0);
   ASSERT_EQ(program.run({earlier}).code, 0);
   const Image before = image(program.catalogue());
   ASSERT_EQ(before.integrity, "ok");
-  ASSERT_EQ(before.rows.at("file"), 6006);
+  ASSERT_EQ(before.rows.at("file"), earlierLines + 6);
   const std::string saved = program.dir.file("before.mdb");
   fs::copy_file(program.catalogue(), saved);
   const auto restore = [&] { fs::copy_file(saved, program.catalogue(), fs::copy_options::overwrite_existing); };
@@ -203,7 +205,8 @@ TEST(Reliability, ImportKilledAtAnyMomentLeavesTheCatalogueAsItWas) {
   }
   const Image after = image(program.catalogue());
   ASSERT_EQ(after.integrity, "ok");
-  ASSERT_EQ(program.rows("SELECT count(*) FROM file WHERE deleted = 0"), std::vector<std::string>{"50006"});
+  ASSERT_EQ(program.rows("SELECT count(*) FROM file WHERE deleted = 0"),
+            std::vector<std::string>{std::to_string(listingLines + 6)});
   restore();
 
   std::mt19937 random(20261222);
@@ -232,15 +235,29 @@ TEST(Reliability, ImportKilledAtAnyMomentLeavesTheCatalogueAsItWas) {
   EXPECT_EQ(asBefore + killedAfterCommit + endedFirst, kKills);
   EXPECT_GE(asBefore, kKills / 2);
   EXPECT_GE(journalsLeft, kKills / 4);
-  std::printf("import: %d kills over a run of %lld ms: %d left it as before (%d of them a journal to roll back), "
-              "%d came after the commit, %d after the end\n",
-              kKills, static_cast<long long>(runTime.count()), asBefore, journalsLeft, killedAfterCommit, endedFirst);
+  std::printf("import of %d lines: %d kills over a run of %lld ms: %d left it as before (%d of them a journal to "
+              "roll back), %d came after the commit, %d after the end\n",
+              listingLines, kKills, static_cast<long long>(runTime.count()), asBefore, journalsLeft, killedAfterCommit,
+              endedFirst);
 
   // Then an import that runs to its end imports everything, as on the catalogue never killed.
   const Exit last = program.run({big});
   EXPECT_EQ(last.code, 0);
   EXPECT_TRUE(last.messages.empty());
   EXPECT_EQ(image(program.catalogue()), after);
+}
+
+TEST(Reliability, ImportKilledAtAnyMomentLeavesTheCatalogueAsItWas) {
+  struct Case {
+    const char* route;
+    int earlierLines;
+    int listingLines;
+  };
+  // About 56 bytes a line: 12,000 lines are too few for a bulk load, 50,000 against 6,006 files are many.
+  for (const Case& c : {Case{"row by row", 6000, 12000}, Case{"bulk", 6000, 50000}}) {
+    SCOPED_TRACE(c.route);
+    killImportAtRandomMoments(c.earlierLines, c.listingLines);
+  }
 }
 
 // A catalogue with rows in every table and the free pages that deletions leave.
