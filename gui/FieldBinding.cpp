@@ -92,7 +92,18 @@ void FieldBinding::load() {
   // Dates show as the index wrote them; a display-only field is never saved.
   const bool date = column_ == "date";
   loaded_ = value ? QString::fromStdString(date ? displayDate(*value) : *value) : QString();
-  setText(loaded_);
+  if (loaded_.size() <= kShownCharacters) {
+    field_->setToolTip({});
+    setText(loaded_);
+    return;
+  }
+  const QString cut = QString("This text is %L1 characters long: only its first %L2 are shown, and it cannot be "
+                              "changed here. It is kept whole.")
+                          .arg(loaded_.size())
+                          .arg(kShownCharacters);
+  setText(loaded_.left(kShownCharacters));
+  setReadOnly(true);
+  field_->setToolTip(cut);
 }
 
 // Only what the user typed is saved: a field that merely had the focus writes nothing back, so

@@ -122,6 +122,40 @@ class LongFieldsTest : public QObject {
     QVERIFY(notes->toPlainText().size() < 100);
     QCOMPARE(notes->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
   }
+
+  // Past what a field can lay out at once, a text shows its start, says it is cut, and takes no
+  // typing: leaving the field, or moving on, keeps the whole of it.
+  void textTooLongToShowIsToldAndKeptWhole() {
+    const std::string note = std::string(3'000'000, 'n') + "END";
+    foliot::test::MainWindowFixture f;
+    for (const char* sql : {"UPDATE file SET notes = ? WHERE name = 'CLOCK3.ZIP'",
+                            "UPDATE file SET userdsc = ? WHERE name = 'CLOCK3.ZIP'"}) {
+      SQLite::Statement update(f.ws().catalogue->db(), sql);
+      update.bind(1, note);
+      update.exec();
+    }
+    QVERIFY(f.openMainWindow());
+    activate(f.main.get());
+    f.main->tabs()->setCurrentIndex(2);
+    for (const char* name : {"txtlocalfiledsc", "txtlocalfilename"}) {
+      QWidget* field = child(f.main.get(), name);
+      const QString shown = qobject_cast<QPlainTextEdit*>(field) ? qobject_cast<QPlainTextEdit*>(field)->toPlainText()
+                                                                  : qobject_cast<QLineEdit*>(field)->text();
+      QCOMPARE(shown.size(), qsizetype(200'000));
+      QVERIFY2(field->toolTip().contains("only its first"), name);
+      field->setFocus();
+      QTRY_VERIFY(field->hasFocus());
+      QTest::keyClicks(field, "typed");
+      focusAway(f.main.get());
+    }
+    f.ws().data.filesList.setCurrentRow(1);
+    QVERIFY(stored(f, "SELECT notes FROM file WHERE name = 'CLOCK3.ZIP'") == note);
+    QVERIFY(stored(f, "SELECT userdsc FROM file WHERE name = 'CLOCK3.ZIP'") == note);
+    // The next file's short note is shown whole and takes typing again.
+    auto* notes = child<QPlainTextEdit>(f.main.get(), "txtlocalfiledsc");
+    QVERIFY(!notes->isReadOnly());
+    QVERIFY(notes->toolTip().isEmpty());
+  }
 };
 
 QTEST_MAIN(LongFieldsTest)
