@@ -40,12 +40,23 @@
 
 namespace {
 
+// FOLIOT_MESSAGE_LOG, when set, names the file of an unattended run's messages.
+const char* messageLog() {
+  const char* log = std::getenv("FOLIOT_MESSAGE_LOG");
+  return log && *log ? log : nullptr;
+}
+
+// The text of an environment variable that scripts an unattended run's answers; empty if unset.
+std::string scripted(const char* name) {
+  const char* text = std::getenv(name);
+  return text ? text : "";
+}
+
 // FOLIOT_MESSAGE_LOG names a file that receives every message instead of a message box, and
 // FOLIOT_ANSWERS ("yes,no,...") answers the questions: how the program is driven unattended.
 std::unique_ptr<foliot::Messages> makeMessages() {
-  if (const char* log = std::getenv("FOLIOT_MESSAGE_LOG"); log && *log) {
-    const char* answers = std::getenv("FOLIOT_ANSWERS");
-    return std::make_unique<foliot::ScriptedMessages>(foliot::ScriptedMessages::parseAnswers(answers ? answers : ""),
+  if (const char* log = messageLog()) {
+    return std::make_unique<foliot::ScriptedMessages>(foliot::ScriptedMessages::parseAnswers(scripted("FOLIOT_ANSWERS")),
                                                       log);
   }
   return std::make_unique<foliot::gui::QtMessages>();
@@ -53,20 +64,18 @@ std::unique_ptr<foliot::Messages> makeMessages() {
 
 // Unattended runs (FOLIOT_MESSAGE_LOG set) answer the import dialog from FOLIOT_LISTING_ANSWERS.
 std::unique_ptr<foliot::ListingQuestion> makeListingQuestion() {
-  if (const char* log = std::getenv("FOLIOT_MESSAGE_LOG"); log && *log) {
-    const char* answers = std::getenv("FOLIOT_LISTING_ANSWERS");
+  if (messageLog()) {
     return std::make_unique<foliot::ScriptedListingQuestion>(
-        foliot::ScriptedListingQuestion::parseAnswers(answers ? answers : ""));
+        foliot::ScriptedListingQuestion::parseAnswers(scripted("FOLIOT_LISTING_ANSWERS")));
   }
   return std::make_unique<foliot::gui::QtListingQuestion>();
 }
 
 // Unattended runs choose what a first start imports from FOLIOT_CHOSEN_FILES.
 std::unique_ptr<foliot::ImportChooser> makeImportChooser() {
-  if (const char* log = std::getenv("FOLIOT_MESSAGE_LOG"); log && *log) {
-    const char* chosen = std::getenv("FOLIOT_CHOSEN_FILES");
+  if (messageLog()) {
     return std::make_unique<foliot::ScriptedImportChooser>(
-        foliot::ScriptedImportChooser::parseAnswers(chosen ? chosen : ""));
+        foliot::ScriptedImportChooser::parseAnswers(scripted("FOLIOT_CHOSEN_FILES")));
   }
   return std::make_unique<foliot::gui::QtImportChooser>();
 }

@@ -4,6 +4,7 @@
 
 #include "core/startup/StartupTexts.h"
 #include "tests/e2e/ProgramRunner.h"
+#include "tests/e2e/SyntheticIndex.h"
 #include "tests/support/TestSupport.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -26,42 +27,17 @@ using std::chrono::milliseconds;
 using test::Exit;
 using test::Launch;
 using test::ProgramFolder;
+using test::writeIndex;
+using test::Running;
 
 const std::string kDamaged = "message\tFOLIOT\t" + std::string(texts::kDatabaseWrong);
 
-// foliot-genindex's synthetic index of the given lines with the given "Last Updated" date.
-void writeIndex(const std::string& path, int lines, unsigned seed, const std::string& lastUpdated) {
-  Launch generate;
-  generate.argv = {FOLIOT_GENINDEX, std::to_string(lines), std::to_string(seed)};
-  generate.outputFile = path;
-  ASSERT_EQ(test::waitForExit(test::spawn(generate)), 0);
-  std::string text = test::readFile(path);
-  const std::string stamp = "Last Updated: 12/22/26";
-  const std::size_t at = text.find(stamp);
-  ASSERT_NE(at, std::string::npos);
-  text.replace(at, stamp.size(), "Last Updated: " + lastUpdated);
-  test::writeFile(path, text);
-}
-
-struct Running {
-  pid_t pid;
-  ~Running() {
-    if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-};
-
 // Waits, up to a deadline, until the condition holds or the process has ended.
 bool waitWhileRunning(pid_t pid, const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition()) return true;
-    if (waitpid(pid, nullptr, WNOHANG) != 0) return false;
-    std::this_thread::sleep_for(milliseconds(1));
-  }
-  return false;
+  bool ended = false;
+  test::waitUntil([&] { return condition() || (ended = waitpid(pid, nullptr, WNOHANG) != 0); }, std::chrono::seconds(30),
+                  milliseconds(1));
+  return !ended && condition();
 }
 
 std::uintmax_t sizeOf(const std::string& path) {

@@ -25,28 +25,7 @@ using Rows = std::vector<std::string>;
 using test::Exit;
 using test::Launch;
 using test::ProgramFolder;
-
-// A process the test started, killed when the test leaves it running.
-struct Running {
-  pid_t pid;
-  ~Running() {
-    if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-};
-
-// Waits for the condition, at most the deadline; true when it came.
-template <typename Condition>
-bool waitFor(Condition condition, std::chrono::seconds deadline = std::chrono::seconds(30)) {
-  const auto until = std::chrono::steady_clock::now() + deadline;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
+using test::Running;
 
 // The journal beside the catalogue exists while a transaction has written into it.
 bool inTransaction(const ProgramFolder& program) { return fs::exists(program.catalogue() + "-journal"); }
@@ -101,7 +80,7 @@ TEST(CloseReliability, SigtermDuringAKeywordRefreshClosesAfterItWithTheSettingsS
   Launch refresh = program.launch({});
   refresh.env.push_back("FOLIOT_CLICK=cmdRefreshAll");
   Running running{program.startAs(refresh)};
-  ASSERT_TRUE(waitFor([&] { return inTransaction(program); })) << "the refresh never wrote";
+  ASSERT_TRUE(test::waitUntil([&] { return inTransaction(program); }, std::chrono::seconds(30))) << "the refresh never wrote";
   kill(running.pid, SIGTERM);
   const Exit ended = program.finish(running.pid);
   EXPECT_EQ(ended.code, 0);
@@ -126,7 +105,7 @@ TEST(CloseReliability, SigtermDuringAStartupImportEndsTheRunWithTheCatalogueWhol
   ASSERT_EQ(program.rows(files), Rows{"6"});
 
   Running running{program.start({program.dir.file("big.txt")})};
-  ASSERT_TRUE(waitFor([&] { return inTransaction(program); })) << "the import never wrote";
+  ASSERT_TRUE(test::waitUntil([&] { return inTransaction(program); }, std::chrono::seconds(30))) << "the import never wrote";
   kill(running.pid, SIGTERM);
   const Exit ended = program.finish(running.pid);
   EXPECT_EQ(ended.code, 0);
@@ -148,7 +127,7 @@ TEST(CloseReliability, SigtermEndsARunWaitingInAMessageBox) {
   onScreen.env = {"QT_QPA_PLATFORM=offscreen", "FOLIOT_MESSAGE_LOG="};
   onScreen.outputFile = program.dir.file("output.txt");
   Running running{test::spawn(onScreen)};
-  ASSERT_TRUE(waitFor([&] { return catchesSigterm(running.pid); })) << "SIGTERM is never caught";
+  ASSERT_TRUE(test::waitUntil([&] { return catchesSigterm(running.pid); }, std::chrono::seconds(30))) << "SIGTERM is never caught";
   kill(running.pid, SIGTERM);
   EXPECT_EQ(test::waitForExit(running.pid, std::chrono::seconds(20)), 0);
   EXPECT_EQ(program.rows(kSettings), settings);

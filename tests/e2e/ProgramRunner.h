@@ -99,6 +99,29 @@ inline int waitForExit(pid_t pid, std::chrono::milliseconds timeout = std::chron
   return WIFEXITED(*status) ? WEXITSTATUS(*status) : -3;
 }
 
+// A process the test started, killed when the test leaves it running.
+struct Running {
+  pid_t pid;
+  ~Running() {
+    if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
+// Repeats check every few milliseconds until it holds or the time is up.
+template <typename Check>
+bool waitUntil(Check check, std::chrono::milliseconds timeout = std::chrono::seconds(20),
+               std::chrono::milliseconds every = std::chrono::milliseconds(2)) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!check()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(every);
+  }
+  return true;
+}
+
 inline int spawnAndWait(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
   return waitForExit(spawn(argv, extraEnv));
 }

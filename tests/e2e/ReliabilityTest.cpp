@@ -3,6 +3,7 @@
 // The catalogue is judged by its integrity check and by an image of every table's every value.
 
 #include "tests/e2e/ProgramRunner.h"
+#include "tests/e2e/SyntheticIndex.h"
 #include "tests/support/TestSupport.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -34,6 +35,8 @@ using std::chrono::milliseconds;
 using test::Exit;
 using test::Launch;
 using test::ProgramFolder;
+using test::writeIndex;
+using test::Running;
 
 // What a catalogue holds: its integrity, its rows per table, and one hash of its schema and
 // every value of every row in rowid order.
@@ -111,20 +114,6 @@ Image image(const std::string& path) {
   return image;
 }
 
-// foliot-genindex's synthetic index of the given lines, its "Last Updated" date replaced.
-void writeIndex(const std::string& path, int lines, unsigned seed, const std::string& lastUpdated = "12/22/26") {
-  Launch generate;
-  generate.argv = {FOLIOT_GENINDEX, std::to_string(lines), std::to_string(seed)};
-  generate.outputFile = path;
-  ASSERT_EQ(test::waitForExit(test::spawn(generate)), 0);
-  std::string text = test::readFile(path);
-  const std::string stamp = "Last Updated: 12/22/26";
-  const std::size_t at = text.find(stamp);
-  ASSERT_NE(at, std::string::npos);
-  text.replace(at, stamp.size(), "Last Updated: " + lastUpdated);
-  test::writeFile(path, text);
-}
-
 struct Timed {
   std::optional<int> status;  // the raw wait status; none past the deadline
   milliseconds took{0};
@@ -148,17 +137,6 @@ int killAfter(const Launch& launch, std::chrono::microseconds moment) {
   waitpid(pid, &status, 0);
   return status;
 }
-
-// A process the test started, killed when the test leaves it running.
-struct Running {
-  pid_t pid;
-  ~Running() {
-    if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-};
 
 bool exitedWith(const std::optional<int>& status, int code) {
   return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;

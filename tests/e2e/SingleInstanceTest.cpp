@@ -23,14 +23,7 @@ using test::ProgramFolder;
 // Long enough for a loaded machine; a start that does not hand over runs until it is killed.
 constexpr auto kPrompt = std::chrono::seconds(20);
 
-bool eventually(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + kPrompt;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(milliseconds(10));
-  }
-  return true;
-}
+bool eventually(const std::function<bool()>& done) { return test::waitUntil(done, kPrompt, milliseconds(10)); }
 
 // A FOLIOT with its main window open, its logs of its own; killed if the test leaves it running.
 class RunningFoliot {

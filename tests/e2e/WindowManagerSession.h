@@ -21,6 +21,8 @@
 
 namespace foliot::test {
 
+inline constexpr std::chrono::milliseconds kToolEvery{20};
+
 inline std::optional<std::string> findInPath(const std::string& name) {
   const char* path = std::getenv("PATH");
   std::istringstream folders(path ? path : "");
@@ -29,17 +31,6 @@ inline std::optional<std::string> findInPath(const std::string& name) {
     if (!folder.empty() && access(candidate.c_str(), X_OK) == 0) return candidate.string();
   }
   return std::nullopt;
-}
-
-// Repeats check every few milliseconds until it holds or the time is up.
-template <typename Check>
-bool waitUntil(Check check, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!check()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
 }
 
 class WindowManagerSession {
@@ -83,7 +74,8 @@ class WindowManagerSession {
     manager.outputFile = (folder_ / "openbox.log").string();
     openbox_ = spawn(manager);
     // The current desktop is known once a window manager manages the display.
-    if (!waitUntil([this] { return !tool({"get_desktop"}).empty(); })) {
+    // Each check runs xdotool: every 20 ms, not every few.
+    if (!waitUntil([this] { return !tool({"get_desktop"}).empty(); }, std::chrono::seconds(20), kToolEvery)) {
       failure = "openbox did not start: " + readFile(manager.outputFile);
     }
   }
@@ -125,10 +117,12 @@ class WindowManagerSession {
     }
     pattern += '$';
     std::string id;
-    waitUntil([&] {
-      id = tool({"search", "--onlyvisible", "--name", pattern});
-      return !id.empty();
-    });
+    waitUntil(
+        [&] {
+          id = tool({"search", "--onlyvisible", "--name", pattern});
+          return !id.empty();
+        },
+        std::chrono::seconds(20), kToolEvery);
     if (id.empty()) return std::nullopt;
     return id.substr(0, id.find('\n'));
   }

@@ -6,6 +6,7 @@
 #include "gui/FrmSite.h"
 #include "gui/Twips.h"
 #include "tests/gui/MainWindowFixture.h"
+#include "tests/gui/WidgetTestSupport.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -24,25 +25,16 @@
 using foliot::gui::toPixels;
 using foliot::gui::toTwips;
 
+using foliot::test::child;
+using foliot::test::activate;
 class FrmMainTest : public QObject {
   Q_OBJECT
 
-  template <typename T = QWidget>
-  static T* child(QWidget* w, const char* name) {
-    T* found = w->findChild<T*>(name);
-    if (!found) qFatal("no widget %s", name);
-    return found;
-  }
   static QString text(QWidget* w, const char* name) {
     if (auto* line = w->findChild<QLineEdit*>(name)) return line->text();
     return child<QPlainTextEdit>(w, name)->toPlainText();
   }
   static void focusAway(QWidget* w) { child(w, "tabmain")->setFocus(); }
-  static void activate(QWidget* w) {
-    w->activateWindow();
-    QApplication::setActiveWindow(w);
-    QTRY_VERIFY(w->isActiveWindow());
-  }
   // Clicks the box itself, as a user does; the rest of its row is empty space.
   static void clickBox(QCheckBox* box) {
     QStyleOptionButton option;

@@ -4,6 +4,7 @@
 #include "gui/FrmDir.h"
 #include "gui/FrmFiles.h"
 #include "tests/gui/MainWindowFixture.h"
+#include "tests/gui/WidgetTestSupport.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QTableView>
 #include <QtTest>
 
+using foliot::test::activate;
 class IndexPageTest : public QObject {
   Q_OBJECT
 
@@ -21,11 +23,6 @@ class IndexPageTest : public QObject {
   }
   static QLineEdit* wordField(foliot::test::MainWindowFixture& f) { return f.main->findChild<QLineEdit*>("txtIndexWord"); }
   static QTableView* grid(foliot::test::MainWindowFixture& f, const char* name) { return f.main->findChild<QTableView*>(name); }
-  static void activate(QWidget* w) {
-    w->activateWindow();
-    QApplication::setActiveWindow(w);
-    QTRY_VERIFY(w->isActiveWindow());
-  }
   static std::string words(foliot::test::MainWindowFixture& f) {
     return foliot::test::queryRows(f.ws().catalogue->db(), "SELECT group_concat(coalesce(word, '-'), ',') FROM (SELECT word FROM \"Index\" ORDER BY entry)")[0];
   }

@@ -7,6 +7,7 @@
 #include "gui/FrmDir.h"
 #include "gui/FrmFiles.h"
 #include "tests/gui/MainWindowFixture.h"
+#include "tests/gui/WidgetTestSupport.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -20,22 +21,11 @@
 
 #include <functional>
 
+using foliot::test::child;
+using foliot::test::activate;
 using foliot::test::MainWindowFixture;
 
 namespace {
-
-void activate(QWidget* w) {
-  w->activateWindow();
-  QApplication::setActiveWindow(w);
-  QTRY_VERIFY(w->isActiveWindow());
-}
-
-template <typename T = QWidget>
-T* child(QWidget* w, const char* name) {
-  T* found = w->findChild<T*>(name);
-  if (!found) qFatal("no widget %s", name);
-  return found;
-}
 
 // Makes current, by a click, the first row that lies in another directory than the current one.
 std::string pickRowElsewhere(MainWindowFixture& f, QTableView* view, foliot::DataSource& source) {

@@ -4,6 +4,7 @@
 
 #include "gui/FrmFiles.h"
 #include "tests/gui/MainWindowFixture.h"
+#include "tests/gui/WidgetTestSupport.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -13,6 +14,8 @@
 #include <QTextOption>
 #include <QtTest>
 
+using foliot::test::child;
+using foliot::test::activate;
 namespace {
 
 // Longer than QLineEdit's default limit of 32,767 characters, with an end that shows a cut.
@@ -23,18 +26,7 @@ const std::string kLongValue = std::string(39'997, 'n') + "END";
 class LongFieldsTest : public QObject {
   Q_OBJECT
 
-  template <typename T = QWidget>
-  static T* child(QWidget* w, const char* name) {
-    T* found = w->findChild<T*>(name);
-    if (!found) qFatal("no widget %s", name);
-    return found;
-  }
   static void focusAway(QWidget* w) { child(w, "tabmain")->setFocus(); }
-  static void activate(QWidget* w) {
-    w->activateWindow();
-    QApplication::setActiveWindow(w);
-    QTRY_VERIFY(w->isActiveWindow());
-  }
   static std::string stored(foliot::test::MainWindowFixture& f, const std::string& sql) {
     return foliot::test::queryText(f.ws().catalogue->db(), sql);
   }
