@@ -10,7 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine time
   fonts-dejavu-core desktop-file-utils
   xvfb openbox xdotool
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev clang-format-14
+  libcurl4-openssl-dev python3-pyftpdlib libcli11-dev
 )
 
 missing=()
