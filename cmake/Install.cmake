@@ -2,7 +2,10 @@
 # its user can write (by default ~/.local/lib/foliot), a launcher in ~/.local/bin, a desktop
 # entry and an icon. An existing catalogue is never replaced.
 set(FOLIOT_PROGRAM_DIR lib/foliot)
-install(TARGETS foliot foliot-mkcatalogue RUNTIME DESTINATION ${FOLIOT_PROGRAM_DIR})
+install(TARGETS foliot foliot-cli foliot-mkcatalogue RUNTIME DESTINATION ${FOLIOT_PROGRAM_DIR})
+install(FILES ${CMAKE_SOURCE_DIR}/docs/foliot-cli.1 DESTINATION share/man/man1)
+install(FILES ${CMAKE_SOURCE_DIR}/cli/foliot-cli.bash-completion DESTINATION share/bash-completion/completions
+        RENAME foliot-cli)
 install(FILES ${CMAKE_SOURCE_DIR}/desktop/foliot.desktop DESTINATION share/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/desktop/foliot.svg DESTINATION share/icons/hicolor/scalable/apps)
 install(FILES ${CMAKE_SOURCE_DIR}/scripts/uninstall.sh DESTINATION ${FOLIOT_PROGRAM_DIR}
@@ -19,8 +22,10 @@ install(CODE "
   else()
     message(STATUS \"Kept: \${program_dir}/FOLIOT.mdb\")
   endif()
-  # The launcher is a link: the program finds its folder, and so its catalogue, through it.
+  # The launchers are links: each program finds its folder, and so its catalogue, through its own.
   file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
-  file(CREATE_LINK \"../${FOLIOT_PROGRAM_DIR}/foliot\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/foliot\" SYMBOLIC)
-  message(STATUS \"Linked: \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/foliot\")
+  foreach(program foliot foliot-cli)
+    file(CREATE_LINK \"../${FOLIOT_PROGRAM_DIR}/\${program}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/\${program}\" SYMBOLIC)
+    message(STATUS \"Linked: \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/\${program}\")
+  endforeach()
 ")

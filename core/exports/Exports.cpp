@@ -78,8 +78,7 @@ std::optional<std::string> exportFileListCsv(Workspace& ws, const std::string& p
   return reported(ws, std::move(failure), list.rowCount(), path);
 }
 
-std::optional<std::string> exportRetrieveList(Workspace& ws, const std::string& path) {
-  SQLite::Database& db = ws.catalogue->db();
+std::int64_t writeRetrieveList(SQLite::Database& db, std::ostream& out) {
   // Each directory's parent and encoded name, read once however many paths pass through it; a
   // path is put together whole, however deep, by walking these up to the top of its site.
   struct Level {
@@ -118,13 +117,17 @@ std::optional<std::string> exportRetrieveList(Workspace& ws, const std::string& 
                           "SELECT s.ipname, f.directory, f.name FROM file f JOIN site s ON s.site = f.site "
                           "WHERE f.retrieve = -1 ORDER BY s.ipname, f.directory, f.name, f.file");
   std::int64_t written = 0;
-  auto failure = writeFileAtomically(path, [&](std::ostream& out) {
-    while (files.executeStep()) {
-      ++written;
-      out << "ftp://" << percentEncoded(files.getColumn(0).getString()) << pathOf(files.getColumn(1).getInt64()) << "/"
-          << percentEncoded(files.getColumn(2).getString()) << "\n";
-    }
-  });
+  while (files.executeStep()) {
+    ++written;
+    out << "ftp://" << percentEncoded(files.getColumn(0).getString()) << pathOf(files.getColumn(1).getInt64()) << "/"
+        << percentEncoded(files.getColumn(2).getString()) << "\n";
+  }
+  return written;
+}
+
+std::optional<std::string> exportRetrieveList(Workspace& ws, const std::string& path) {
+  std::int64_t written = 0;
+  auto failure = writeFileAtomically(path, [&](std::ostream& out) { written = writeRetrieveList(ws.catalogue->db(), out); });
   return reported(ws, std::move(failure), written, path);
 }
 

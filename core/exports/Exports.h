@@ -3,9 +3,13 @@
 // as a list of ftp:// addresses. Both are written to a temporary file and renamed into place,
 // so a failed export never leaves half a file under the chosen name.
 
+#include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
+
+namespace SQLite { class Database; }
 
 namespace foliot {
 
@@ -17,6 +21,9 @@ std::optional<std::string> exportFileListCsv(Workspace& ws, const std::string& p
 
 // One ftp://host/path/name line per file marked for retrieval, ready for a download manager.
 std::optional<std::string> exportRetrieveList(Workspace& ws, const std::string& path);
+
+// The same list written to out; returns how many files it names. Throws SQLite::Exception.
+std::int64_t writeRetrieveList(SQLite::Database& db, std::ostream& out);
 
 // A field quoted where RFC 4180 needs it.
 std::string csvField(std::string_view value);

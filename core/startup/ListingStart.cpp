@@ -97,6 +97,8 @@ ImportRun importListingFile(Workspace& workspace, const std::string& file, const
     question.formatName = std::string(formatName(plan.scan.format));
     question.site = plan.site;
     question.top = plan.place.top;
+    question.siteKnown = plan.siteKnown;
+    question.topKnown = plan.topKnown;
     question.directories = plan.scan.directories;
     question.files = plan.scan.files;
     question.skippedLines = plan.scan.skippedLines();
