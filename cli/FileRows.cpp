@@ -9,7 +9,7 @@ const std::vector<std::string>& fileColumns() {
 }
 
 std::string fileLine(const Fields& row) {
-  return oneLine(row[0] + row[1] + "/" + row[2]) + "  " + oneLine(row[3]) + "  " + oneLine(row[4]);
+  return oneLine(row[0] + row[1] + "/" + row[2]) + "  " + textField(row[3]) + "  " + textField(row[4]);
 }
 
 FileRows::FileRows(SQLite::Database& db)

@@ -20,7 +20,7 @@ const std::vector<std::string> kColumns = {"kind", "name", "date", "description"
 std::string entryLine(const Fields& row) {
   const char kind = row[0] == "site" ? 's' : row[0] == "directory" ? 'd' : '-';
   std::string flags{kind, row[4] == "1" ? 'N' : '-', row[5] == "1" ? 'D' : '-', row[6] == "1" ? 'R' : '-'};
-  return flags + "  " + oneLine(row[1]) + (kind == 'd' ? "/" : "") + "  " + oneLine(row[2]) + "  " + oneLine(row[3]);
+  return flags + "  " + oneLine(row[1]) + (kind == 'd' ? "/" : "") + "  " + textField(row[2]) + "  " + textField(row[3]);
 }
 
 void listRows(SQLite::Database& db, RowWriter& out, const std::string& kind, const std::string& sql, Key a, Key b) {

@@ -50,6 +50,13 @@ std::string oneLine(std::string_view text) {
   return out;
 }
 
+std::string textField(std::string_view text) {
+  std::string out = oneLine(text);
+  const std::size_t first = out.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return out.substr(first, out.find_last_not_of(' ') - first + 1);
+}
+
 std::string tsvField(std::string_view text) {
   std::string out;
   for (const char c : validUtf8(text)) {

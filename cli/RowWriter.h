@@ -41,6 +41,8 @@ class RowWriter {
 std::string validUtf8(std::string_view text);
 // For a text line: what would break the line (control characters) shown as '?'.
 std::string oneLine(std::string_view text);
+// A field of a text line: one line, without the blanks around it.
+std::string textField(std::string_view text);
 std::string tsvField(std::string_view text);
 std::string jsonString(std::string_view text);
 

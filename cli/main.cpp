@@ -3,7 +3,7 @@
 
 #include "cli/Commands.h"
 
-#include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 
@@ -56,6 +56,9 @@ int run(int argc, char** argv) {
 }  // namespace foliot::cli
 
 int main(int argc, char** argv) {
+  // A file that may grow no more (a quota, a size limit) fails the write, which is then said and
+  // undone, instead of ending the program in the middle of it.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::ios::sync_with_stdio(false);
   return foliot::cli::run(argc, argv);
 }
