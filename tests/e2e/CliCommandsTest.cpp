@@ -167,5 +167,27 @@ TEST_F(CliCommandsTest, WithoutCatalogueOptionTheProgramFolderCatalogueIsUsed) {
                                                          "host1/pub/win3/SETUP.EXE  1994-09-15  Installer"}));
 }
 
+// The completion as bash runs it: the words so far in, the offered words out.
+TEST_F(CliCommandsTest, BashCompletionOffersCommandsOptionsAndTheirValues) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string offered;
+  };
+  for (const Case& c : std::vector<Case>{{{"foliot-cli", "se"}, "search"},
+                                         {{"foliot-cli", "--catalogue", "x.mdb", "search", "--o"}, "--order"},
+                                         {{"foliot-cli", "search", "zip", "--format", ""}, "text tsv csv json"},
+                                         {{"foliot-cli", "search", "zip", "--order", "d"}, "date description deleted"},
+                                         {{"foliot-cli", "import", "--again", ""}, "no yes"},
+                                         {{"foliot-cli", "export", "--r"}, "--retrieve"},
+                                         {{"foliot-cli", "un"}, "unmark"}}) {
+    std::string script = "source '" FOLIOT_CLI_COMPLETION "'; COMP_WORDS=(";
+    for (const auto& w : c.words) script += "'" + w + "' ";
+    script += "); COMP_CWORD=" + std::to_string(c.words.size() - 1) + "; _foliot_cli; echo \"${COMPREPLY[*]}\"";
+    const CliResult result = runProgram("/bin/bash", {"-c", script});
+    EXPECT_EQ(result.code, 0) << result.err;
+    EXPECT_EQ(result.out, c.offered + "\n") << c.words.back();
+  }
+}
+
 }  // namespace
 }  // namespace foliot

@@ -105,6 +105,30 @@ TEST_F(CliImportTest, ImportThatCannotBeWrittenKeepsNothing) {
   EXPECT_EQ(rows("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
 }
 
+TEST_F(CliImportTest, InterruptedImportKeepsNothingAndTheRestIsNotStarted) {
+  const std::string index = dir.file("large.txt");
+  test::writeIndex(index, 200000, 11);
+  test::Launch launch;
+  launch.argv = {cli, "--catalogue", catalogue(), "import", index, test::fixture("example-index.txt")};
+  launch.outputFile = dir.file("cli.log");
+  const auto empty = fs::file_size(catalogue());
+  const pid_t pid = test::spawn(launch);
+  test::Running running{pid};
+  // Well inside the import's transaction: the catalogue has grown by its first files.
+  const std::string journal = catalogue() + "-journal";
+  ASSERT_TRUE(test::waitUntil([&] {
+    std::error_code error;
+    const auto size = fs::file_size(catalogue(), error);
+    return !error && size > empty + 1024 * 1024 && fs::exists(journal);
+  }));
+  kill(pid, SIGINT);
+  EXPECT_EQ(test::waitForExit(pid), 1);
+  EXPECT_NE(test::readFile(dir.file("cli.log")).find("large.txt: interrupted; nothing of it was kept"), std::string::npos)
+      << test::readFile(dir.file("cli.log"));
+  EXPECT_EQ(rows("SELECT count(*) FROM file"), std::vector<std::string>{"0"});
+  EXPECT_FALSE(fs::exists(journal));
+}
+
 TEST_F(CliImportTest, BusyCatalogueIsSaidAfterTheTimeoutAndNothingChanges) {
   ASSERT_EQ(runCli({"import", test::fixture("example-index.txt")}).code, 0);
   {
