@@ -9,6 +9,8 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace foliot {
 namespace {
 
@@ -51,6 +53,23 @@ TEST_F(CliImportTest, ImportsAStarIndexOnceAndAgainOnlyWhenTold) {
   const CliResult yes = runCli({"import", "--again=yes", index});
   EXPECT_EQ(yes.code, 0) << yes.err;
   EXPECT_EQ(rows("SELECT DISTINCT new, updated FROM file"), std::vector<std::string>{"0|-1"});
+}
+
+// On a terminal (script(1) gives it one) the bar is drawn over itself, then cleared for the summary.
+TEST_F(CliImportTest, ProgressIsABarOnATerminal) {
+  if (std::system("command -v script > /dev/null") != 0) GTEST_SKIP() << "no script(1) here";
+  const std::string index = dir.file("large.txt");
+  test::writeIndex(index, 100000, 3);
+  const CliResult result = runProgram("/usr/bin/script", {"-qec", "'" + cli + "' --catalogue '" + catalogue() + "' import '" + index + "'",
+                                                          "/dev/null"});
+  EXPECT_EQ(result.code, 0) << result.err;
+  const std::string& shown = result.out;
+  EXPECT_EQ(shown.rfind("\r[", 0), 0u) << shown.substr(0, 80);
+  EXPECT_NE(shown.find("] 2 directories, "), std::string::npos);
+  EXPECT_NE(shown.find("\r[#"), std::string::npos) << "the bar never grew";
+  EXPECT_NE(shown.find("\r\033[Kfoliot-cli: Imported large.txt: 1 site, 2 directories, 100000 files added, 0 updated"),
+            std::string::npos);
+  EXPECT_EQ(rows("SELECT count(*) FROM file"), std::vector<std::string>{"100000"});
 }
 
 TEST_F(CliImportTest, ListingThatNamesNoPlaceTakesSiteAndPathFromTheOptions) {
