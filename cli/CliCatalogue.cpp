@@ -43,7 +43,8 @@ OpenCatalogue::OpenCatalogue(const CatalogueOptions& options, Use use) : busyTim
     throw CliFailure("the file " + path + " is no catalogue FOLIOT can read: " + e.what());
   }
   db().setBusyTimeout(busyTimeoutMs_);
-  if (use == Use::Read) return;
+  // An older catalogue is brought up to date once, as the windows do, before anything reads it.
+  if (use == Use::Read && !needsUpgrade(db())) return;
   if (const auto reason = ws_.catalogue->whyNotWritable()) {
     throw CliFailure("the catalogue " + path + " cannot be written: " + *reason);
   }

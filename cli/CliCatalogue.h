@@ -51,12 +51,10 @@ class OpenCatalogue {
 // The message for a catalogue whose lock another program held beyond the busy timeout.
 std::string busyText(const std::string& path, int busyTimeoutMs);
 
-// Runs body; SQLite's failures become CliFailure with the busy message where that is the cause.
-template <typename Body>
-auto guarded(OpenCatalogue& catalogue, Body body) -> decltype(body());
-
+// What a failure on the catalogue is said as: busy where another program's lock is the cause.
 std::string failureText(OpenCatalogue& catalogue, const std::exception& failure);
 
+// Runs body; its failures become CliFailure with the text above.
 template <typename Body>
 auto guarded(OpenCatalogue& catalogue, Body body) -> decltype(body()) {
   try {

@@ -56,10 +56,8 @@ int importOne(OpenCatalogue& catalogue, const std::string& file, StartupPorts& p
     say(file + ": already loaded; skipped (--again=yes loads it again)");
     return kSkipped;
   }
-  if (run == ImportRun::RolledBack) {
-    say(file + ": " + (interrupted ? "interrupted" : "stopped") + "; nothing of it was kept");
-    return kFailure;
-  }
+  // A failure was said by the import itself.
+  if (run == ImportRun::RolledBack) say(file + ": " + (interrupted ? "interrupted" : "stopped") + "; nothing of it was kept");
   return kFailure;
 }
 

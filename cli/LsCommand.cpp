@@ -23,10 +23,8 @@ std::string entryLine(const Fields& row) {
   return flags + "  " + oneLine(row[1]) + (kind == 'd' ? "/" : "") + "  " + textField(row[2]) + "  " + textField(row[3]);
 }
 
-void listRows(SQLite::Database& db, RowWriter& out, const std::string& kind, const std::string& sql, Key a, Key b) {
-  SQLite::Statement query(db, sql);
-  if (a) query.bind(1, a);
-  if (b) query.bind(2, b);
+// Each row of the query as kind, name, date, description and the three flags.
+void listRows(SQLite::Statement& query, RowWriter& out, const std::string& kind) {
   while (query.executeStep()) {
     Fields row{kind};
     for (int c = 0; c < query.getColumnCount(); ++c) {
@@ -40,27 +38,23 @@ int list(OpenCatalogue& open, const LsOptions& options) {
   SQLite::Database& db = open.db();
   RowWriter out(std::cout, options.format, kColumns, entryLine);
   if (options.place.empty()) {
-    listRows(db, out, "site", "SELECT ipname, lastvisit, description, 0, 0, 0 FROM site ORDER BY ipname, site", 0, 0);
+    SQLite::Statement sites(db, "SELECT ipname, lastvisit, description, 0, 0, 0 FROM site ORDER BY ipname, site");
+    listRows(sites, out, "site");
     return kDone;
   }
   const auto place = findPlace(db, options.place);
   if (!place) throw CliFailure("the catalogue has no " + options.place);
-  const std::string directories =
-      "SELECT name, lastup, dsc, 0, 0, 0 FROM directory WHERE site = ?1 AND above = ?2 ORDER BY name, directory";
-  if (place->directory == 0) {
-    SQLite::Statement top(db, directories);
-    top.bind(1, place->site);
-    top.bind(2, 0);
-    while (top.executeStep()) {
-      out.write({"directory", top.getColumn(0).getString(), top.getColumn(1).getString(), top.getColumn(2).getString(),
-                 "0", "0", "0"});
-    }
-    return kDone;
-  }
-  listRows(db, out, "directory", directories, place->site, place->directory);
-  listRows(db, out, "file",
-           "SELECT name, date, dsc, new, deleted, retrieve FROM file WHERE directory = ?1 ORDER BY name, file",
-           place->directory, 0);
+  // A site's top directories are those above nothing (0).
+  SQLite::Statement directories(
+      db, "SELECT name, lastup, dsc, 0, 0, 0 FROM directory WHERE site = ? AND above = ? ORDER BY name, directory");
+  directories.bind(1, place->site);
+  directories.bind(2, place->directory);
+  listRows(directories, out, "directory");
+  if (place->directory == 0) return kDone;
+  SQLite::Statement files(
+      db, "SELECT name, date, dsc, new, deleted, retrieve FROM file WHERE directory = ? ORDER BY name, file");
+  files.bind(1, place->directory);
+  listRows(files, out, "file");
   return kDone;
 }
 

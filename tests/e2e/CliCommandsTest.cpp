@@ -3,6 +3,7 @@
 // purge, compact, check, and the catalogue it finds without being told.
 
 #include "core/Workspace.h"
+#include "core/catalogue/Schema.h"
 #include "core/exports/Exports.h"
 #include "tests/e2e/CliRunner.h"
 #include "tests/support/TestSupport.h"
@@ -53,6 +54,14 @@ TEST_F(CliCommandsTest, SearchFindsWhatTheSearchFieldFindsInTheAskedOrder) {
     EXPECT_EQ(lines(c.args), c.expected) << c.args[1];
   }
   EXPECT_EQ(runCli({"search", "x", "--site", "ftp.nowhere.example"}).code, 1);
+}
+
+TEST_F(CliCommandsTest, CatalogueFromBeforeTheSearchIndexIsUpgradedThenSearched) {
+  sql("DROP TRIGGER file_search_update; DROP TRIGGER file_search_delete; DROP TABLE file_search;"
+      "DROP TABLE file_search_state; DROP TABLE file_search_pending; PRAGMA user_version = 1");
+  EXPECT_EQ(lines({"search", "clock"}),
+            std::vector<std::string>{"ftp.cica.example/pub/win3/util/clock3.zip  1994-07-01  A clock in the corner of the screen"});
+  EXPECT_EQ(rows("PRAGMA user_version"), std::vector<std::string>{std::to_string(kSchemaVersion)});
 }
 
 TEST_F(CliCommandsTest, FormatsKeepHostileNamesWholeAndValid) {
@@ -137,7 +146,7 @@ TEST_F(CliCommandsTest, PurgeRemovesDeletedFilesOfTheNamedPlaceThenCompactAndChe
   const CliResult check = runCli({"check"});
   EXPECT_EQ(check.code, 0);
   EXPECT_EQ(check.out, "catalogue: " + catalogue() +
-                           "\nintegrity: ok\nversion: 3\nsites: 2\ndirectories: 5\nfiles: 5\nnew: 5\ndeleted: 0\nretrieve: 0\n"
+                           "\nintegrity: ok\nversion: " + std::to_string(kSchemaVersion) + "\nsites: 2\ndirectories: 5\nfiles: 5\nnew: 5\ndeleted: 0\nretrieve: 0\n"
                            // The windows' imports ended before their search index caught up.
                            "search index behind: 5\n");
 }
