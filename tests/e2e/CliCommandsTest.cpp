@@ -146,7 +146,8 @@ TEST_F(CliCommandsTest, PurgeRemovesDeletedFilesOfTheNamedPlaceThenCompactAndChe
   const CliResult check = runCli({"check"});
   EXPECT_EQ(check.code, 0);
   EXPECT_EQ(check.out, "catalogue: " + catalogue() +
-                           "\nintegrity: ok\nversion: " + std::to_string(kSchemaVersion) + "\nsites: 2\ndirectories: 5\nfiles: 5\nnew: 5\ndeleted: 0\nretrieve: 0\n"
+                           "\nintegrity: ok\nversion: " + std::to_string(kSchemaVersion) +
+                           "\nsites: 2\ndirectories: 5\nfiles: 5\nnew: 5\ndeleted: 0\nretrieve: 0\n"
                            // The windows' imports ended before their search index caught up.
                            "search index behind: 5\n");
 }

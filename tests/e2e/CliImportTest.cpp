@@ -99,6 +99,20 @@ TEST_F(CliImportTest, ListingThatNamesNoPlaceTakesSiteAndPathFromTheOptions) {
   EXPECT_EQ(rows("SELECT ipname FROM site ORDER BY site"), (std::vector<std::string>{"ftp.x.example", "host1"}));
 }
 
+// A mirror's folder: its host folder names the site, its folders the directories; one import.
+TEST_F(CliImportTest, FolderOfListingsIsOneImport) {
+  const fs::path top = dir.path() / "mirror" / "ftp.walnut.example";
+  fs::create_directories(top / "win3" / "util");
+  fs::create_directories(top / "win3" / "access");
+  test::writeFile((top / "win3" / "util" / "00_INDEX.TXT").string(), "4acalc.zip      921213  Calculator Utility\n");
+  test::writeFile((top / "win3" / "access" / "DESCRIPT.ION").string(), "ACC_KB.ZIP Access help file\n");
+  const CliResult result = runCli({"import", dir.file("mirror")});
+  EXPECT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(runCli({"search", "a"}).outLines(),
+            (std::vector<std::string>{"ftp.walnut.example/win3/util/4acalc.zip  1992-12-13  Calculator Utility",
+                                      "ftp.walnut.example/win3/access/ACC_KB.ZIP    Access help file"}));
+}
+
 TEST_F(CliImportTest, FileThatIsNoListingIsSkippedNeverEditedAndTheRestImported) {
   sql("UPDATE System SET editor = '''" + recordingEditor() + "''' WHERE Active = -1");
   const std::string binary = dir.file("picture.gif");
