@@ -22,6 +22,22 @@ struct SearchOptions {
 const std::map<std::string, int> kOrders = {{"name", 0},    {"date", 1},     {"description", 2}, {"local", 3},
                                             {"deleted", 4}, {"retrieve", 5}, {"new", 6}};
 
+// Each key of a search's list in its order, until `take` returns false; how many it gave.
+template <typename Take>
+int eachKey(SQLite::Database& db, const RecordSource& source, Take take) {
+  SQLite::Statement query(db, source.keysQuery);
+  for (std::size_t p = 0; p < source.parameters.size(); ++p) query.bind(static_cast<int>(p + 1), source.parameters[p]);
+  int given = 0;
+  while (query.executeStep()) {
+    ++given;
+    if (!take(query.getColumn(0).getInt64())) break;
+  }
+  return given;
+}
+
+// A first screen this long is no cheaper than the whole list.
+constexpr int kLongestFirstScreen = 1 << 16;
+
 int search(OpenCatalogue& open, const SearchOptions& options) {
   SQLite::Database& db = open.db();
   Key site = 0;
@@ -30,21 +46,35 @@ int search(OpenCatalogue& open, const SearchOptions& options) {
     if (!place) throw CliFailure("the catalogue has no site " + *options.site);
     site = place->site;
   }
-  // With a site to keep, matches of other sites are passed over: the first screen is not enough.
-  const RecordSource source = options.limit > 0 && site == 0 ? searchSource(options.term, options.order, options.limit, &db)
-                                                              : searchSource(options.term, options.order, &db);
-  SQLite::Statement keys(db, source.keysQuery);
-  for (std::size_t p = 0; p < source.parameters.size(); ++p) keys.bind(static_cast<int>(p + 1), source.parameters[p]);
   FileRows rows(db);
   RowWriter out(std::cout, options.format, fileColumns(), fileLine);
-  int written = 0;
-  while ((options.limit <= 0 || written < options.limit) && keys.executeStep()) {
+  const auto ofTheSite = [&](Key key) {
     Key fileSite = 0;
-    const auto row = rows.row(keys.getColumn(0).getInt64(), fileSite);
-    if (!row || (site != 0 && fileSite != site)) continue;
-    out.write(*row);
-    ++written;
+    auto row = rows.row(key, fileSite);
+    return row && (site == 0 || fileSite == site) ? row : std::nullopt;
+  };
+  // With a limit, the search field's first screens, longer each time, until one holds enough of
+  // the site's matches or every match; printed once found, so that nothing is printed twice.
+  for (int screen = options.limit; options.limit > 0 && screen <= kLongestFirstScreen; screen *= 4) {
+    std::vector<Fields> kept;
+    const int given = eachKey(db, searchSource(options.term, options.order, screen, &db), [&](Key key) {
+      if (auto row = ofTheSite(key)) kept.push_back(std::move(*row));
+      return static_cast<int>(kept.size()) < options.limit;
+    });
+    if (static_cast<int>(kept.size()) == options.limit || given < screen) {
+      for (const Fields& row : kept) out.write(row);
+      return kDone;
+    }
   }
+  // The whole list, each match printed as it is read.
+  int written = 0;
+  eachKey(db, searchSource(options.term, options.order, &db), [&](Key key) {
+    if (auto row = ofTheSite(key)) {
+      out.write(*row);
+      ++written;
+    }
+    return options.limit == 0 || written < options.limit;
+  });
   return kDone;
 }
 

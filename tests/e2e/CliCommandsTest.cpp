@@ -48,6 +48,10 @@ TEST_F(CliCommandsTest, SearchFindsWhatTheSearchFieldFindsInTheAskedOrder) {
             {util + "README.1ST  1994-09-10  Read this first", "host1/pub/win3/NOTES.TXT  1994-09-01  Release notes",
              util + "NOTES.TXT  1994-09-01  Release notes"}},
            {{"search", "release", "--site", "host1"}, {"host1/pub/win3/NOTES.TXT  1994-09-01  Release notes"}},
+           // The site's first match lies past the first screen of every site's; then fewer than asked.
+           {{"search", "re", "--site", "host1", "--limit", "1"}, {"host1/pub/win3/NOTES.TXT  1994-09-01  Release notes"}},
+           {{"search", "e", "--site", "HOST1", "--limit", "5"},
+            {"host1/pub/win3/NOTES.TXT  1994-09-01  Release notes", "host1/pub/win3/SETUP.EXE  1994-09-15  Installer"}},
            {{"search", "notes", "--order", "name", "--limit", "1"}, {util + "NOTES.TXT  1994-09-01  Release notes"}},
            {{"search", "100%"}, {}},
        }) {
