@@ -2,6 +2,7 @@
 // rules as the windows.
 
 #include "cli/Commands.h"
+#include "cli/RowWriter.h"
 
 #include <csignal>
 #include <cstdio>
@@ -9,7 +10,8 @@
 
 namespace foliot::cli {
 
-void say(const std::string& text) { std::cerr << "foliot-cli: " << text << std::endl; }
+// A file name that is no UTF-8 is said in UTF-8 all the same.
+void say(const std::string& text) { std::cerr << "foliot-cli: " << validUtf8(text) << std::endl; }
 
 namespace {
 

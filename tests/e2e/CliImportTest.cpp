@@ -117,9 +117,10 @@ TEST_F(CliImportTest, FileThatIsNoListingIsSkippedNeverEditedAndTheRestImported)
   sql("UPDATE System SET editor = '''" + recordingEditor() + "''' WHERE Active = -1");
   const std::string binary = dir.file("picture.gif");
   test::writeFile(binary, std::string("GIF89a\0\1\2\3\0\0\xff", 13));
-  const CliResult result = runCli({"import", copyFixture("not-an-index.txt"), binary, test::fixture("example-index.txt")});
+  // A name that is no UTF-8 is said in UTF-8.
+  const CliResult result = runCli({"import", copyFixture("not-an-index.txt", "not\xff.txt"), binary, test::fixture("example-index.txt")});
   EXPECT_EQ(result.code, 3);
-  EXPECT_NE(result.err.find("not-an-index.txt: no listing FOLIOT reads; skipped"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("not\xEF\xBF\xBD.txt: no listing FOLIOT reads; skipped"), std::string::npos) << result.err;
   EXPECT_NE(result.err.find("picture.gif: no listing FOLIOT reads; skipped"), std::string::npos) << result.err;
   EXPECT_NE(result.err.find("Imported example-index.txt"), std::string::npos) << result.err;
   EXPECT_EQ(rows("SELECT count(*) FROM file"), std::vector<std::string>{"2"});
