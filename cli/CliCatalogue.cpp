@@ -1,5 +1,8 @@
 #include "cli/CliCatalogue.h"
 
+#include "cli/Commands.h"
+#include "cli/RowWriter.h"
+
 #include "core/catalogue/CatalogueFailure.h"
 #include "core/search/SearchIndex.h"
 #include "core/startup/ProgramLocation.h"
@@ -8,8 +11,12 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <filesystem>
+#include <iostream>
 
 namespace foliot::cli {
+
+// A file name that is no UTF-8 is said in UTF-8 all the same.
+void say(const std::string& text) { std::cerr << "foliot-cli: " << validUtf8(text) << std::endl; }
 
 std::string defaultCataloguePath() {
   const std::filesystem::path self = currentExecutablePath();

@@ -2,16 +2,12 @@
 // rules as the windows.
 
 #include "cli/Commands.h"
-#include "cli/RowWriter.h"
 
 #include <csignal>
 #include <cstdio>
 #include <iostream>
 
 namespace foliot::cli {
-
-// A file name that is no UTF-8 is said in UTF-8 all the same.
-void say(const std::string& text) { std::cerr << "foliot-cli: " << validUtf8(text) << std::endl; }
 
 namespace {
 
