@@ -3,9 +3,13 @@
 #include "core/Workspace.h"
 #include "core/startup/StartupTexts.h"
 
+#include <SQLiteCpp/Database.h>
+
 namespace foliot {
 namespace {
 constexpr const char* kReady = " Ready.";
+// As long as the window's connection waits out another FOLIOT's write.
+constexpr int kWindowWaitMs = 5000;
 }  // namespace
 
 SearchCatchUp::SearchCatchUp(Workspace& ws, Post post)
@@ -22,6 +26,7 @@ std::string SearchCatchUp::progressText(std::int64_t done, std::int64_t total) {
 void SearchCatchUp::start() {
   if (!ws_.catalogue) return;
   running_ = true;
+  letGoFirst(ws_.catalogue->db().getHandle(), kWindowWaitMs);
   catchUp_.start(ws_.catalogue->path());
 }
 

@@ -5,7 +5,9 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace foliot {
 namespace {
@@ -22,6 +24,27 @@ constexpr int kCommitWaitMs = 2000;
 constexpr int kCacheKiB = 32 * 1024;
 
 std::atomic<std::uint64_t> commits{0};
+
+// When the connection that goes first last waited for the lock, and its limit.
+using Clock = std::chrono::steady_clock;
+std::atomic<Clock::rep> lastWait{0};
+std::atomic<int> waitLimitMs{0};
+// A part waits this long after the last such wait: that connection looks again within it.
+constexpr auto kYieldAfterWait = std::chrono::milliseconds(30);
+constexpr int kWaitStepsMs[] = {1, 2, 5, 10};
+
+int waitGoingFirst(void*, int count) {
+  lastWait = Clock::now().time_since_epoch().count();
+  int waited = 0;
+  for (int i = 0; i < count; ++i) waited += kWaitStepsMs[std::min(i, 3)];
+  if (waited >= waitLimitMs.load()) return 0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(kWaitStepsMs[std::min(count, 3)]));
+  return 1;
+}
+
+bool anotherWaits() {
+  return Clock::now() - Clock::time_point(Clock::duration(lastWait.load())) < kYieldAfterWait;
+}
 
 bool busy(const SQLite::Exception& e) {
   const int code = e.getErrorCode() & 0xff;
@@ -66,6 +89,11 @@ std::shared_mutex& catchUpGate() {
 }
 
 std::uint64_t catchUpCommits() { return commits.load(); }
+
+void letGoFirst(sqlite3* db, int timeoutMs) {
+  waitLimitMs = timeoutMs;
+  sqlite3_busy_handler(db, waitGoingFirst, nullptr);
+}
 
 IndexCatchUp::IndexCatchUp(Progress progress)
     : progress_(std::move(progress)), thread_([this](std::stop_token stop) { run(stop); }) {}
@@ -151,6 +179,10 @@ void IndexCatchUp::catchUp(const std::string& path, std::stop_token stop) {
       total = done + behind;
       if (behind > 0) progress_(done, total, false);
       while (behind > 0 && !stopped(number, stop)) {
+        if (anotherWaits()) {
+          std::this_thread::sleep_for(kYieldAfterWait / 3);
+          continue;
+        }
         const std::optional<std::int64_t> files = indexPart(db);
         if (!files) {
           std::unique_lock lock(mutex_);

@@ -26,6 +26,11 @@ std::shared_mutex& catchUpGate();
 // The parts committed in this process so far: changes of the catalogue that change no list.
 std::uint64_t catchUpCommits();
 
+// Makes the catch-up let the window's connection go first: its waits for the lock (with the
+// given limit, in place of its busy timeout) keep the next part from starting, so that an edit
+// or a close waits for one part at most, not for the whole catch-up.
+void letGoFirst(sqlite3* db, int timeoutMs);
+
 class IndexCatchUp {
  public:
   // Files indexed so far and files behind when the catch-up began (finished: the last call of
