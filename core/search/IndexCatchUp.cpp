@@ -12,15 +12,15 @@
 namespace foliot {
 namespace {
 
-// Waited for the write lock with the gate held: short, so that reads of matches are not held
-// up by another's transaction (an import while the program runs holds it for long). A part
-// that cannot have it lets the gate go and tries again later.
+// Waited for the write lock: short, as another's transaction (an import while the program runs)
+// may hold it for long; a part that cannot have it tries again later.
 constexpr int kLockWaitMs = 20;
 constexpr auto kRetryAfter = std::chrono::milliseconds(100);
+constexpr auto kGateLook = std::chrono::milliseconds(10);
 // Waited for the window's own short reads to end, at the commit.
 constexpr int kCommitWaitMs = 2000;
-// A part's pages stay in memory until its commit: a page cache that spills must lock readers
-// out early.
+// A part's pages stay in memory until its commit (no spill): a page cache that spills must lock
+// readers out before the commit, and may have to wait for a reading of matches to do so.
 constexpr int kCacheKiB = 32 * 1024;
 
 std::atomic<std::uint64_t> commits{0};
@@ -51,10 +51,10 @@ bool busy(const SQLite::Exception& e) {
   return code == SQLITE_BUSY || code == SQLITE_LOCKED;
 }
 
-// A part: the write lock taken at once or not at all, its files indexed, committed whole.
-// Returns the files indexed, or nothing when the lock was not to be had.
-std::optional<std::int64_t> indexPart(SQLite::Database& db) {
-  const std::unique_lock gate(catchUpGate());
+// A part: the write lock taken at once or not at all, its files indexed in the page cache, and
+// committed whole between two reads of matches. Returns the files indexed, or nothing when the
+// lock was not to be had.
+std::optional<std::int64_t> indexPart(SQLite::Database& db, std::int64_t filesPerPart) {
   sqlite3_busy_timeout(db.getHandle(), kLockWaitMs);
   try {
     db.exec("BEGIN IMMEDIATE");
@@ -64,7 +64,16 @@ std::optional<std::int64_t> indexPart(SQLite::Database& db) {
   }
   sqlite3_busy_timeout(db.getHandle(), kCommitWaitMs);
   try {
-    const std::int64_t files = catchUpSearchIndexPart(db, IndexCatchUp::kFilesPerPart);
+    const std::int64_t files = catchUpSearchIndexPart(db, filesPerPart);
+    // A long reading of matches holds the commit back: a write of the window's meanwhile has the
+    // part undone rather than wait for both.
+    std::unique_lock gate(catchUpGate(), std::defer_lock);
+    while (!gate.try_lock_for(kGateLook)) {
+      if (anotherWaits()) {
+        db.exec("ROLLBACK");
+        return std::nullopt;
+      }
+    }
     db.exec("COMMIT");
     ++commits;
     return files;
@@ -83,8 +92,8 @@ std::optional<std::int64_t> indexPart(SQLite::Database& db) {
 
 }  // namespace
 
-std::shared_mutex& catchUpGate() {
-  static std::shared_mutex gate;
+std::shared_timed_mutex& catchUpGate() {
+  static std::shared_timed_mutex gate;
   return gate;
 }
 
@@ -95,8 +104,8 @@ void letGoFirst(sqlite3* db, int timeoutMs) {
   sqlite3_busy_handler(db, waitGoingFirst, nullptr);
 }
 
-IndexCatchUp::IndexCatchUp(Progress progress)
-    : progress_(std::move(progress)), thread_([this](std::stop_token stop) { run(stop); }) {}
+IndexCatchUp::IndexCatchUp(Progress progress, std::int64_t filesPerPart)
+    : progress_(std::move(progress)), filesPerPart_(filesPerPart), thread_([this](std::stop_token stop) { run(stop); }) {}
 
 IndexCatchUp::~IndexCatchUp() {
   stop();
@@ -162,6 +171,7 @@ void IndexCatchUp::catchUp(const std::string& path, std::stop_token stop) {
   try {
     SQLite::Database db(path, SQLite::OPEN_READWRITE);
     db.exec("PRAGMA cache_size = -" + std::to_string(kCacheKiB));
+    db.exec("PRAGMA cache_spill = OFF");
     {
       std::lock_guard lock(mutex_);
       db_ = db.getHandle();
@@ -183,7 +193,7 @@ void IndexCatchUp::catchUp(const std::string& path, std::stop_token stop) {
           std::this_thread::sleep_for(kYieldAfterWait / 3);
           continue;
         }
-        const std::optional<std::int64_t> files = indexPart(db);
+        const std::optional<std::int64_t> files = indexPart(db, filesPerPart_);
         if (!files) {
           std::unique_lock lock(mutex_);
           wake_.wait_for(lock, stop, kRetryAfter, [&] { return number != number_; });

@@ -18,10 +18,10 @@ struct sqlite3;
 
 namespace foliot {
 
-// Held shared by each statement that reads matches, and alone by each part of a catch-up. A
-// commit needs every reader of the file gone, and while it waits for one, SQLite keeps new
-// readers out, the window's own too: so a part runs between two reads, never beside one.
-std::shared_mutex& catchUpGate();
+// Held shared by each statement that reads matches, and alone by each commit of a catch-up's
+// part. A commit needs every reader of the file gone, and while it waits for one, SQLite keeps
+// new readers out, the window's own too: so a part commits between two reads, never during one.
+std::shared_timed_mutex& catchUpGate();
 
 // The parts committed in this process so far: changes of the catalogue that change no list.
 std::uint64_t catchUpCommits();
@@ -37,10 +37,11 @@ class IndexCatchUp {
   // a catch-up, whether it caught up or was stopped or failed). Called on the catch-up's thread.
   using Progress = std::function<void(std::int64_t done, std::int64_t total, bool finished)>;
 
-  // Files per part: a part holds the write lock and keeps reads of matches waiting while it runs.
-  static constexpr std::int64_t kFilesPerPart = 20000;
+  // Files per part: a part holds the write lock while it runs (the window's writes wait for it),
+  // and fewer parts index faster: each commit writes a segment of FTS5's own that it merges.
+  static constexpr std::int64_t kFilesPerPart = 50000;
 
-  explicit IndexCatchUp(Progress progress);
+  explicit IndexCatchUp(Progress progress, std::int64_t filesPerPart = kFilesPerPart);
   ~IndexCatchUp();  // stops at once: the part on its way is undone, the parts before are kept
   IndexCatchUp(const IndexCatchUp&) = delete;
   IndexCatchUp& operator=(const IndexCatchUp&) = delete;
@@ -62,6 +63,7 @@ class IndexCatchUp {
   bool stopped(std::uint64_t number, const std::stop_token& stop);
 
   Progress progress_;
+  std::int64_t filesPerPart_;
   std::mutex mutex_;
   std::condition_variable_any wake_;
   std::optional<std::string> next_;

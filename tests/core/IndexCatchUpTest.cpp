@@ -26,9 +26,11 @@ namespace {
 using Keys = std::vector<Key>;
 using test::CallQueue;
 
-// Three parts and a piece of new files, and some files indexed before and changed since.
+// Parts smaller than the program's, to keep the catalogue small: three parts and a piece of new
+// files, and some files indexed before and changed since.
+constexpr std::int64_t kFilesPerPart = 4000;
 constexpr std::int64_t kIndexedFiles = 100;
-constexpr std::int64_t kNewFiles = 3 * IndexCatchUp::kFilesPerPart + 123;
+constexpr std::int64_t kNewFiles = 3 * kFilesPerPart + 123;
 
 struct Step {
   std::int64_t done, total;
@@ -143,7 +145,8 @@ TEST_F(IndexCatchUpTest, IndexesEveryFileBehindInPartsThatEachCommit) {
   const std::int64_t behind = searchIndexBacklog(db());
   ASSERT_EQ(behind, kNewFiles + kIndexedFiles / 10);
   {
-    IndexCatchUp catchUp([this](std::int64_t done, std::int64_t total, bool finished) { steps.add({done, total, finished}); });
+    IndexCatchUp catchUp([this](std::int64_t done, std::int64_t total, bool finished) { steps.add({done, total, finished}); },
+                         kFilesPerPart);
     catchUp.start(path());
     ASSERT_TRUE(steps.waitForEnd());
   }
@@ -155,7 +158,7 @@ TEST_F(IndexCatchUpTest, IndexesEveryFileBehindInPartsThatEachCommit) {
     if (!seen[i].finished) {
       EXPECT_GT(seen[i].done, seen[i - 1].done);
     }
-    EXPECT_LE(seen[i].done - seen[i - 1].done, IndexCatchUp::kFilesPerPart);
+    EXPECT_LE(seen[i].done - seen[i - 1].done, kFilesPerPart);
   }
   EXPECT_EQ(seen.back().done, behind);
   EXPECT_EQ(searchIndexBacklog(db()), 0);
@@ -179,7 +182,7 @@ TEST_F(IndexCatchUpTest, AStopBetweenPartsKeepsThoseCommittedAndTheIndexRight) {
       std::unique_lock lock(mutex);
       resume.wait(lock, [&] { return go; });
     }
-  });
+  }, kFilesPerPart);
   const std::int64_t behind = searchIndexBacklog(db());
   catchUp.start(path());
   ASSERT_TRUE(steps.waitFor([](const Step& step) { return step.done > 0; }));
@@ -209,7 +212,8 @@ TEST_F(IndexCatchUpTest, AStopBetweenPartsKeepsThoseCommittedAndTheIndexRight) {
 
 TEST_F(IndexCatchUpTest, WaitsWhileMatchesAreReadAndWhileAnotherWrites) {
   const std::int64_t behind = searchIndexBacklog(db());
-  IndexCatchUp catchUp([this](std::int64_t done, std::int64_t total, bool finished) { steps.add({done, total, finished}); });
+  IndexCatchUp catchUp([this](std::int64_t done, std::int64_t total, bool finished) { steps.add({done, total, finished}); },
+                         kFilesPerPart);
   {
     // A reading of matches in this process: no part runs beside it.
     const std::shared_lock reading(catchUpGate());
@@ -275,7 +279,8 @@ TEST_F(IndexCatchUpTest, ASearchShowsWhatItReadWhenOnlyTheCatchUpCommittedMeanwh
   search.search("quokka");
   // The first screen is on its way to the window's thread when a part of the catch-up commits.
   ASSERT_TRUE(calls.waitFor(1));
-  IndexCatchUp catchUp([this](std::int64_t done, std::int64_t total, bool finished) { steps.add({done, total, finished}); });
+  IndexCatchUp catchUp([this](std::int64_t done, std::int64_t total, bool finished) { steps.add({done, total, finished}); },
+                         kFilesPerPart);
   catchUp.start(path());
   ASSERT_TRUE(steps.waitFor([](const Step& step) { return step.done > 0; }));
   calls.drain();

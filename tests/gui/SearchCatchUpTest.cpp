@@ -28,7 +28,7 @@ class SearchCatchUpTest : public QObject {
  private slots:
   void theMainWindowOpensFirstAndASearchMeanwhileFindsWhatIsNotIndexed() {
     foliot::test::MainWindowFixture f;
-    // Three parts of files imported with the main window off, two of them holding the term.
+    // Files imported with the main window off, two of them holding the term.
     f.ws().catalogue->db().exec(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 45000) "
         "INSERT INTO file (directory, site, name, date, dsc, new) SELECT 1, 1, printf('F%07d.ZIP', i), '1995-01-01', "
@@ -36,8 +36,8 @@ class SearchCatchUpTest : public QObject {
     const std::int64_t behind = foliot::searchIndexBacklog(f.ws().catalogue->db());
     QVERIFY(behind > 45000);
 
-    // A reading of matches holds the catch-up back before its first part.
-    std::optional<std::shared_lock<std::shared_mutex>> reading(std::in_place, foliot::catchUpGate());
+    // A reading of matches holds the catch-up's first part back before its commit.
+    std::optional<std::shared_lock<std::shared_timed_mutex>> reading(std::in_place, foliot::catchUpGate());
     foliot::gui::MainSession session(f.ws(), f.messages, f.launcher);
     QVERIFY(session.open());
     session.mainWindow()->activateFirstTime();
