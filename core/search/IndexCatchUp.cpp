@@ -33,14 +33,30 @@ std::atomic<int> waitLimitMs{0};
 constexpr auto kYieldAfterWait = std::chrono::milliseconds(30);
 constexpr int kWaitStepsMs[] = {1, 2, 5, 10};
 
+// A part of the catch-up holds the write lock: the wait for it ends with the part, and does not
+// count against the limit, which is for another program's transactions.
+std::atomic<bool> partHoldsLock{false};
+
 int waitGoingFirst(void*, int count) {
   lastWait = Clock::now().time_since_epoch().count();
-  int waited = 0;
-  for (int i = 0; i < count; ++i) waited += kWaitStepsMs[std::min(i, 3)];
-  if (waited >= waitLimitMs.load()) return 0;
-  std::this_thread::sleep_for(std::chrono::milliseconds(kWaitStepsMs[std::min(count, 3)]));
+  // Only the thread of the connection that goes first calls this, one wait at a time.
+  static int waitedMs = 0;
+  if (count == 0) waitedMs = 0;
+  if (waitedMs >= waitLimitMs.load()) return 0;
+  const int step = kWaitStepsMs[std::min(count, 3)];
+  std::this_thread::sleep_for(std::chrono::milliseconds(step));
+  if (!partHoldsLock) waitedMs += step;
   return 1;
 }
+
+// Set while a part holds the write lock.
+class HoldingLock {
+ public:
+  HoldingLock() { partHoldsLock = true; }
+  ~HoldingLock() { partHoldsLock = false; }
+  HoldingLock(const HoldingLock&) = delete;
+  HoldingLock& operator=(const HoldingLock&) = delete;
+};
 
 bool anotherWaits() {
   return Clock::now() - Clock::time_point(Clock::duration(lastWait.load())) < kYieldAfterWait;
@@ -62,6 +78,7 @@ std::optional<std::int64_t> indexPart(SQLite::Database& db, std::int64_t filesPe
     if (busy(e)) return std::nullopt;
     throw;
   }
+  const HoldingLock holding;
   sqlite3_busy_timeout(db.getHandle(), kCommitWaitMs);
   try {
     const std::int64_t files = catchUpSearchIndexPart(db, filesPerPart);
