@@ -15,7 +15,6 @@ namespace {
 
 // As the catalogue's own connection waits out another FOLIOT's write.
 constexpr int kBusyTimeoutMs = 5000;
-constexpr int kCacheKiB = 16 * 1024;
 // Keys read between two looks at whether the read is still wanted, should an interrupt come
 // between two statements and be lost.
 constexpr int kRowsBetweenLooks = 4096;
@@ -90,9 +89,6 @@ sqlite3* MatchReader::connection(const std::string& path) {
     return nullptr;
   }
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  // Two common words look up a few long lists of the index, then test their candidates' rows:
-  // more than the default 2 MB of pages, read again at each keystroke.
-  sqlite3_exec(db, ("PRAGMA cache_size = -" + std::to_string(kCacheKiB)).c_str(), nullptr, nullptr, nullptr);
   db_ = db;
   dbPath_ = path;
   dbFile_[0] = file[0];
