@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace foliot {
@@ -70,7 +71,8 @@ bool busy(const SQLite::Exception& e) {
 // A part: the write lock taken at once or not at all, its files indexed in the page cache, and
 // committed whole between two reads of matches. Returns the files indexed, or nothing when the
 // lock was not to be had.
-std::optional<std::int64_t> indexPart(SQLite::Database& db, std::int64_t filesPerPart) {
+std::optional<std::int64_t> indexPart(SQLite::Database& db, std::int64_t filesPerPart,
+                                      const std::function<bool()>& stopped) {
   sqlite3_busy_timeout(db.getHandle(), kLockWaitMs);
   try {
     db.exec("BEGIN IMMEDIATE");
@@ -82,11 +84,11 @@ std::optional<std::int64_t> indexPart(SQLite::Database& db, std::int64_t filesPe
   sqlite3_busy_timeout(db.getHandle(), kCommitWaitMs);
   try {
     const std::int64_t files = catchUpSearchIndexPart(db, filesPerPart);
-    // A long reading of matches holds the commit back: a write of the window's meanwhile has the
-    // part undone rather than wait for both.
+    // A long reading of matches holds the commit back: a write of the window's meanwhile, or a
+    // stop (the close of the main window), has the part undone rather than wait for both.
     std::unique_lock gate(catchUpGate(), std::defer_lock);
     while (!gate.try_lock_for(kGateLook)) {
-      if (anotherWaits()) {
+      if (anotherWaits() || stopped()) {
         db.exec("ROLLBACK");
         return std::nullopt;
       }
@@ -210,7 +212,8 @@ void IndexCatchUp::catchUp(const std::string& path, std::stop_token stop) {
           std::this_thread::sleep_for(kYieldAfterWait / 3);
           continue;
         }
-        const std::optional<std::int64_t> files = indexPart(db, filesPerPart_);
+        const std::optional<std::int64_t> files =
+            indexPart(db, filesPerPart_, [&] { return stopped(number, stop); });
         if (!files) {
           std::unique_lock lock(mutex_);
           wake_.wait_for(lock, stop, kRetryAfter, [&] { return number != number_; });
