@@ -34,6 +34,7 @@
 #include "core/import/Reconciler.h"
 #include "core/ports/ImportProgress.h"
 #include "core/ports/ScriptedMessages.h"
+#include "core/search/IndexCatchUp.h"
 #include "core/search/SearchIndex.h"
 #include "core/upgrade/CatalogueUpgrade.h"
 #include "core/search/SearchSource.h"
@@ -41,6 +42,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -50,6 +52,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -95,6 +98,75 @@ int importCommand(const std::string& path, const std::string& index, bool catchU
   }
   std::printf("import %.3f s, catch-up %.3f s\n", imported, caughtUp);
   return 0;
+}
+
+// The search index's catch-up of every file behind: in one transaction, as the window's thread
+// ran it before the main window opened ("one"), or in parts on the catch-up's own thread while
+// this thread, as the window's, reads a first screen and writes a settings value by turns every
+// 20 ms on the catalogue's connection ("parts"): the total time, and the longest of those reads
+// and writes, against the same taken with nothing beside them.
+int catchUpCommand(const std::string& path, bool inParts) {
+  Catalogue catalogue(path);
+  SQLite::Database& db = catalogue.db();
+  const std::int64_t behind = searchIndexBacklog(db);
+  // One look of the window's: the first rows of a search, or a write of its own.
+  bool write = false;
+  double longestRead = 0;
+  double longestWrite = 0;
+  const auto look = [&db, &write, &longestRead, &longestWrite] {
+    const auto start = Clock::now();
+    if (write) {
+      db.exec("UPDATE System SET ShowMain = ShowMain WHERE Active = -1");
+    } else {
+      DataSource data("look");
+      data.attach(&db);
+      data.setRecordSource(searchSource("utility", 0, kSearchFirstScreenRows, &db));
+      data.refresh();
+      for (std::int64_t row = 0; row < data.rowCount(); ++row) data.value(row, "name");
+    }
+    const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    double& longest = write ? longestWrite : longestRead;
+    longest = std::max(longest, took);
+    write = !write;
+    return took;
+  };
+  double alone = 0;
+  for (int i = 0; i < 10; ++i) alone = std::max(alone, look());
+  longestRead = longestWrite = 0;
+  const auto start = Clock::now();
+  double longest = 0;
+  double longestPart = 0;
+  if (!inParts) {
+    catchUpSearchIndex(db);
+  } else {
+    std::atomic<bool> finished{false};
+    letGoFirst(db.getHandle(), 5000);
+    auto last = Clock::now();
+    const char* size = getenv("FOLIOT_BENCH_PART_FILES");
+    IndexCatchUp catchUp([&](std::int64_t done, std::int64_t, bool end) {
+      const double gap = secondsSince(last) * 1000;
+      last = Clock::now();
+      if (getenv("FOLIOT_BENCH_PARTS")) std::fprintf(stderr, "part at %lld: %.1f ms\n", static_cast<long long>(done), gap);
+      longestPart = std::max(longestPart, gap);
+      if (end) finished = true;
+    }, size ? std::atoll(size) : IndexCatchUp::kFilesPerPart);
+    catchUp.start(path);
+    const bool looks = getenv("FOLIOT_BENCH_NO_LOOKS") == nullptr;
+    while (!finished) {
+      if (looks) longest = std::max(longest, look());
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  const double took = secondsSince(start);
+  std::printf("catch-up of %lld files %s: %.3f s", static_cast<long long>(behind), inParts ? "in parts" : "in one transaction",
+              took);
+  if (inParts) {
+    std::printf("; longest part %.1f ms; longest look of the window's meanwhile %.1f ms (read %.1f ms, write %.1f ms; "
+                "%.1f ms alone)",
+                longestPart, longest, longestRead, longestWrite, alone);
+  }
+  std::printf("\n");
+  return searchIndexBacklog(db) == 0 ? 0 : 1;
 }
 
 int upgradeCommand(const std::string& path) {
@@ -308,6 +380,7 @@ int main(int argc, char* argv[]) {
   try {
     if (args.size() >= 3 && args[0] == "import") return importCommand(args[1], args[2], has("catch-up"), has("memory-journal"));
     if (args.size() == 2 && args[0] == "upgrade") return upgradeCommand(args[1]);
+    if (args.size() == 3 && args[0] == "catch-up") return catchUpCommand(args[1], args[2] == "parts");
     if (args.size() >= 2 && args[0] == "typing") return typingCommand(args[1], args.size() > 2 ? std::atoi(args[2].c_str()) : 5);
     if (args.size() >= 2 && args[0] == "first-screen") return firstScreenCommand(args[1], args.size() > 2 ? std::atoi(args[2].c_str()) : 5);
   } catch (const std::exception& e) {
@@ -317,6 +390,7 @@ int main(int argc, char* argv[]) {
   std::fprintf(stderr,
                "usage: foliot-search-bench import CATALOGUE INDEX [catch-up] [memory-journal]\n"
                "       foliot-search-bench upgrade CATALOGUE\n"
+               "       foliot-search-bench catch-up CATALOGUE one|parts\n"
                "       foliot-search-bench first-screen CATALOGUE [RUNS]\n"
                "       foliot-search-bench typing CATALOGUE [RUNS]\n");
   return 2;

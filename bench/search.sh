@@ -13,6 +13,9 @@
 #   first     screens of a table of terms in every order, in the catalogue of the first import
 #             with its index caught up, against the statement a search without an index would
 #             be (foliot-search-bench first-screen).
+#   catch-up  the search index's catch-up of the first import's files, in one transaction against
+#             parts on a thread of its own (foliot-search-bench catch-up), by turns, with the
+#             longest read and write of the window's connection during the parts.
 #   typing    the same terms as the file list searches while the user types: the first screen and
 #             every match read on the window's thread, as before, against both read off it
 #             (foliot-search-bench typing): the time to the first screen and the longest step on
@@ -129,6 +132,21 @@ echo
 echo "== the upgrade of the filled version-1 catalogue: $runs runs"
 hyperfine --runs "$runs" --export-csv "$work/upgrade.csv" \
   --prepare "$(fresh without-filled.mdb upgraded.mdb)" -n "upgrade" "$(q "$bench") upgrade $(q "$work/upgraded.mdb")"
+
+echo
+echo "== the catch-up of every file behind: in one transaction, as the window's thread ran it before the"
+echo "   main window opened, against parts on a thread of its own with the window's reads and writes beside"
+echo "   it; $runs runs each, by turns"
+cp "$work/with-fresh.mdb" "$work/behind-filled.mdb"
+"$bench" import "$work/behind-filled.mdb" "$work/index.txt" >/dev/null
+for run in $(seq "$runs"); do
+  for way in one parts; do
+    rm -f "$work/behind.mdb-journal"
+    cp "$work/behind-filled.mdb" "$work/behind.mdb"
+    "$bench" catch-up "$work/behind.mdb" "$way"
+  done
+done
+rm -f "$work/behind.mdb" "$work/behind.mdb-journal" "$work/behind-filled.mdb"
 
 echo
 echo "== first screens"

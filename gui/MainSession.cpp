@@ -6,7 +6,7 @@
 #include "core/import/ImportTexts.h"
 #include "core/ports/Messages.h"
 #include "core/mainwindow/ImportWhileRunning.h"
-#include "core/search/SearchIndex.h"
+#include "core/mainwindow/SearchCatchUp.h"
 #include "core/startup/StartupFailure.h"
 #include "gui/BusyScope.h"
 #include "gui/EndOfRun.h"
@@ -26,27 +26,24 @@ namespace {
 constexpr int kBusyRetryMs = 200;
 }  // namespace
 
+// Files imported since the search index last caught up join it off the window's thread, in
+// parts of their own: a search finds them either way, only slower until then.
 MainSession::MainSession(Workspace& ws, Messages& messages, EditorLauncher& editor)
-    : ws_(ws), messages_(messages), editor_(editor) {}
+    : ws_(ws), messages_(messages), editor_(editor), catchUp_(std::make_unique<SearchCatchUp>(ws, [this](std::function<void()> call) {
+        QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+      })) {}
 
-MainSession::~MainSession() = default;
+// The catch-up ends before the catalogue closes.
+MainSession::~MainSession() { catchUp_->stop(); }
 
-// Files imported since the search index last caught up join it, in a transaction of their own:
-// the search finds them either way, only slower until then.
-static void catchUpSearch(Workspace& ws) {
-  try {
-    if (ws.catalogue) catchUpSearchIndex(ws.catalogue->db());
-  } catch (const std::exception&) {
-    // Left for the next opening; nothing is lost.
-  }
-}
+bool MainSession::catchingUp() const { return catchUp_->busy(); }
 
 bool MainSession::open() {
   failed_ = false;
-  catchUpSearch(ws_);
   main_ = std::make_unique<FrmMain>(ws_, messages_, editor_);
   connect(main_.get(), &FrmMain::unloaded, this, [this] {
     if (compacting_) return;
+    catchUp_->stop();
     // The run is ending: what still waits is not imported.
     waiting_.clear();
     emit finished();
@@ -66,6 +63,7 @@ bool MainSession::open() {
     return false;
   }
   main_->show();
+  catchUp_->start();
   return true;
 }
 
@@ -127,7 +125,7 @@ void MainSession::runImports() {
       FrmWorking working(ws_.startup);
       connect(&working, &FrmWorking::abortPressed, this, [&aborted] { aborted = true; });
       StartupPorts ports{messages_, working, editor_, listings_};
-      if (importWhileRunning(ws_, path, ports) == ImportRun::Committed) catchUpSearch(ws_);
+      if (importWhileRunning(ws_, path, ports) == ImportRun::Committed) catchUp_->start();
       working.unload();
       if (aborted && !waiting_.empty()) waiting_.pop_front();
     }
@@ -153,6 +151,7 @@ void MainSession::end() {
 void MainSession::compact() {
   if (ending_) return;
   compacting_ = true;
+  catchUp_->stop();
   main_->close();
   main_.reset();
   QCoreApplication::processEvents();

@@ -15,6 +15,7 @@ struct Workspace;
 class Messages;
 class EditorLauncher;
 class ListingQuestion;
+class SearchCatchUp;
 }  // namespace foliot
 
 namespace foliot::gui {
@@ -34,6 +35,8 @@ class MainSession : public QObject {
   // The last open() failed, rather than ending at the first-run message.
   bool failed() const { return failed_; }
   FrmMain* mainWindow() const { return main_.get(); }
+  // The search index is being brought up to date, off the window's thread.
+  bool catchingUp() const;
 
   // Closes the windows, compacts the catalogue and opens the windows again where they were.
   void compact();
@@ -60,6 +63,7 @@ class MainSession : public QObject {
   Messages& messages_;
   EditorLauncher& editor_;
   std::unique_ptr<FrmMain> main_;
+  std::unique_ptr<SearchCatchUp> catchUp_;
   void runImports();
 
   bool compacting_ = false;

@@ -2,6 +2,7 @@
 
 #include "core/Workspace.h"
 #include "core/filelist/FileSearch.h"
+#include "core/search/IndexCatchUp.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
@@ -12,7 +13,7 @@ BackgroundSearch::BackgroundSearch(Workspace& ws, Post post) : ws_(ws), post_(st
 
 BackgroundSearch::Version BackgroundSearch::version() const {
   SQLite::Database& db = ws_.catalogue->db();
-  return {sqlite3_total_changes64(db.getHandle()), db.execAndGet("PRAGMA data_version").getInt64()};
+  return {sqlite3_total_changes64(db.getHandle()), db.execAndGet("PRAGMA data_version").getInt64(), catchUpCommits()};
 }
 
 void BackgroundSearch::cancel() {
@@ -64,7 +65,7 @@ void BackgroundSearch::arrived(std::uint64_t ticket, std::size_t part, std::opti
     finishSearch(ws_);
     return;
   }
-  if (version() != version_) {
+  if (!version().sameFiles(version_)) {
     // The catalogue changed since the reading began: what it found may be out of date.
     read(part);
     return;

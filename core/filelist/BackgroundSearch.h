@@ -39,7 +39,14 @@ class BackgroundSearch {
   struct Version {
     std::int64_t changes = -1;
     std::int64_t dataVersion = -1;
-    bool operator==(const Version&) const = default;
+    std::uint64_t indexParts = 0;  // the search index's catch-up committed in this process
+    // The same files: the window's connection changed nothing, and what other connections
+    // committed, if anything, came with parts of the catch-up, which change no match. (A write
+    // of another program between the same two looks would pass unseen; the list is read again
+    // at the next search.)
+    bool sameFiles(const Version& other) const {
+      return changes == other.changes && (dataVersion == other.dataVersion || indexParts != other.indexParts);
+    }
   };
   Version version() const;
   void read(std::size_t firstPart);

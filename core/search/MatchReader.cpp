@@ -1,10 +1,14 @@
 #include "core/search/MatchReader.h"
 
+#include "core/search/IndexCatchUp.h"
+
 #include <sqlite3.h>
 
 #include <sys/stat.h>
 
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 
 namespace foliot {
 namespace {
@@ -105,19 +109,24 @@ void MatchReader::read(const Job& job) {
   }
   for (std::size_t part = 0; part < job.sources.size(); ++part) {
     const RecordSource& source = job.sources[part];
-    sqlite3_stmt* raw = nullptr;
-    bool ok = sqlite3_prepare_v2(db, source.keysQuery.c_str(), -1, &raw, nullptr) == SQLITE_OK;
-    const Statement statement(raw, sqlite3_finalize);
-    for (std::size_t i = 0; ok && i < source.parameters.size(); ++i) {
-      const std::string& value = source.parameters[i];
-      ok = sqlite3_bind_text(raw, static_cast<int>(i + 1), value.data(), static_cast<int>(value.size()),
-                             SQLITE_TRANSIENT) == SQLITE_OK;
-    }
     std::vector<Key> keys;
     int step = SQLITE_ROW;
-    while (ok && (step = sqlite3_step(raw)) == SQLITE_ROW) {
-      keys.push_back(sqlite3_column_int64(raw, 0));
-      if (keys.size() % kRowsBetweenLooks == 0 && !current(job.number)) break;
+    bool ok = false;
+    {
+      // Declared before the statement, so that the statement ends (and its read with it) first.
+      const std::shared_lock turn(catchUpGate());
+      sqlite3_stmt* raw = nullptr;
+      ok = sqlite3_prepare_v2(db, source.keysQuery.c_str(), -1, &raw, nullptr) == SQLITE_OK;
+      const Statement statement(raw, sqlite3_finalize);
+      for (std::size_t i = 0; ok && i < source.parameters.size(); ++i) {
+        const std::string& value = source.parameters[i];
+        ok = sqlite3_bind_text(raw, static_cast<int>(i + 1), value.data(), static_cast<int>(value.size()),
+                               SQLITE_TRANSIENT) == SQLITE_OK;
+      }
+      while (ok && (step = sqlite3_step(raw)) == SQLITE_ROW) {
+        keys.push_back(sqlite3_column_int64(raw, 0));
+        if (keys.size() % kRowsBetweenLooks == 0 && !current(job.number)) break;
+      }
     }
     if (!current(job.number)) break;
     if (!ok || step != SQLITE_DONE) {

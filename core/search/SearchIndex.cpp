@@ -49,14 +49,19 @@ BEGIN
 END;
 )sql";
 
-// Changed files: out with the values they were indexed with, in again with their own.
+// Changed files up to a key (?1): out with the values they were indexed with, in again with
+// their own.
 constexpr const char* kUnindexPending =
     "INSERT INTO file_search (file_search, rowid, name, dsc, userdsc, notes) "
-    "SELECT 'delete', file, name, dsc, userdsc, notes FROM file_search_pending";
+    "SELECT 'delete', file, name, dsc, userdsc, notes FROM file_search_pending WHERE file <= ?1";
 constexpr const char* kReindexPending =
     "INSERT INTO file_search (rowid, name, dsc, userdsc, notes) "
-    "SELECT f.file, f.name, f.dsc, f.userdsc, f.notes FROM file_search_pending AS p CROSS JOIN file AS f ON f.file = p.file";
+    "SELECT f.file, f.name, f.dsc, f.userdsc, f.notes FROM file_search_pending AS p CROSS JOIN file AS f ON f.file = p.file "
+    "WHERE p.file <= ?1";
+constexpr const char* kClearPendingUpTo = "DELETE FROM file_search_pending WHERE file <= ?1";
 constexpr const char* kClearPending = "DELETE FROM file_search_pending";
+constexpr const char* kChangedSlice =
+    "SELECT max(file), count(*) FROM (SELECT file FROM file_search_pending ORDER BY file LIMIT ?1)";
 
 // New files, a slice of keys at a time, so that the progress moves.
 constexpr std::int64_t kFilesPerStep = 20000;
@@ -119,6 +124,44 @@ void dropSearchIndex(SQLite::Database& db) {
   }
 }
 
+// Up to `files` of the files behind, the changed ones first (by key), then the newest: out of
+// the index with the values it holds and in again, or in for the first time, the mark moved
+// past them. Returns how many; 0 when nothing is behind.
+std::int64_t indexSome(SQLite::Database& db, std::int64_t files) {
+  SQLite::Statement changed(db, kChangedSlice);
+  changed.bind(1, files);
+  changed.executeStep();
+  const std::int64_t pending = changed.getColumn(1).getInt64();
+  const std::int64_t lastPending = pending > 0 ? changed.getColumn(0).getInt64() : 0;
+  changed.reset();
+  if (pending > 0) {
+    for (const char* sql : {kUnindexPending, kReindexPending, kClearPendingUpTo}) {
+      SQLite::Statement step(db, sql);
+      step.bind(1, lastPending);
+      step.exec();
+    }
+  }
+  const std::int64_t room = files - pending;
+  if (room <= 0) return pending;
+  const std::int64_t from = indexedUpTo(db);
+  SQLite::Statement slice(db, kSlice);
+  slice.bind(1, from);
+  slice.bind(2, room);
+  slice.executeStep();
+  const std::int64_t added = slice.getColumn(1).getInt64();
+  if (added == 0) return pending;
+  const std::int64_t to = slice.getColumn(0).getInt64();
+  slice.reset();
+  SQLite::Statement index(db, kIndexSlice);
+  index.bind(1, from);
+  index.bind(2, to);
+  index.exec();
+  SQLite::Statement set(db, kSetIndexed);
+  set.bind(1, to);
+  set.exec();
+  return pending + added;
+}
+
 }  // namespace
 
 bool searchIndexNeedsRepair(SQLite::Database& db) { return !intact(db) || !agreesWithMark(db); }
@@ -148,48 +191,27 @@ std::int64_t searchIndexBacklog(SQLite::Database& db) {
 
 void catchUpSearchIndex(SQLite::Database& db, const SearchIndexProgress& progress) {
   SearchWork work(db);
-  const std::int64_t indexed = indexedUpTo(db);
-  const std::int64_t pending = db.execAndGet("SELECT count(*) FROM file_search_pending").getInt64();
-  const std::int64_t added = count(db, "SELECT count(*) FROM file WHERE file > ?1", indexed);
-  const std::int64_t total = pending + added;
+  const std::int64_t total = searchIndexBacklog(db);
   if (total == 0) {
     work.commit();
     return;
   }
   std::int64_t done = 0;
   if (progress) progress(done, total);
-  if (pending > 0) {
-    db.exec(kUnindexPending);
-    db.exec(kReindexPending);
-    db.exec(kClearPending);
-    done += pending;
-    if (progress) progress(done, total);
-  }
-  SQLite::Statement slice(db, kSlice);
-  SQLite::Statement indexSlice(db, kIndexSlice);
-  std::int64_t from = indexed;
   for (;;) {
-    slice.bind(1, from);
-    slice.bind(2, kFilesPerStep);
-    slice.executeStep();
-    const std::int64_t files = slice.getColumn(1).getInt64();
-    const std::int64_t to = files > 0 ? slice.getColumn(0).getInt64() : from;
-    slice.reset();
+    const std::int64_t files = indexSome(db, kFilesPerStep);
     if (files == 0) break;
-    indexSlice.bind(1, from);
-    indexSlice.bind(2, to);
-    indexSlice.exec();
-    indexSlice.reset();
     done += files;
-    from = to;
     if (progress) progress(done, total);
-  }
-  if (from != indexed) {
-    SQLite::Statement set(db, kSetIndexed);
-    set.bind(1, from);
-    set.exec();
   }
   work.commit();
+}
+
+std::int64_t catchUpSearchIndexPart(SQLite::Database& db, std::int64_t files) {
+  SearchWork work(db);
+  const std::int64_t indexed = indexSome(db, files);
+  work.commit();
+  return indexed;
 }
 
 }  // namespace foliot

@@ -43,4 +43,9 @@ void repairSearchIndex(SQLite::Database& db, const SearchIndexProgress& progress
 // transaction (or inside the caller's). Cheap when nothing is behind.
 void catchUpSearchIndex(SQLite::Database& db, const SearchIndexProgress& progress = {});
 
+// Indexes up to `files` of the files behind (the changed ones first), in a transaction of its
+// own (or inside the caller's): a catch-up in parts, each whole. Returns how many; 0 when
+// nothing is behind.
+std::int64_t catchUpSearchIndexPart(SQLite::Database& db, std::int64_t files);
+
 }  // namespace foliot

@@ -8,65 +8,18 @@
 #include "core/filelist/FileSearch.h"
 #include "core/search/SearchIndex.h"
 #include "core/search/SearchSource.h"
+#include "tests/support/CallQueue.h"
 #include "tests/support/TestSupport.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 
 namespace foliot {
 namespace {
 
 using Keys = std::vector<Key>;
-
-// The window's thread of a test: the calls the search posts, run when the test says.
-class CallQueue {
- public:
-  void post(std::function<void()> call) {
-    std::lock_guard lock(mutex_);
-    calls_.push_back(std::move(call));
-    arrived_.notify_all();
-  }
-  // Waits until that many calls are queued; false when none comes for long (a reader that hangs).
-  bool waitFor(std::size_t count) {
-    std::unique_lock lock(mutex_);
-    return arrived_.wait_for(lock, std::chrono::seconds(60), [&] { return calls_.size() >= count; });
-  }
-  // Runs the calls as they come until done() holds.
-  bool runUntil(const std::function<bool()>& done) {
-    while (!done()) {
-      if (!waitFor(1)) return false;
-      runOne();
-    }
-    return true;
-  }
-  // Runs every call queued now, and those they queue.
-  void drain() {
-    while (runOne()) {
-    }
-  }
-
- private:
-  bool runOne() {
-    std::function<void()> call;
-    {
-      std::lock_guard lock(mutex_);
-      if (calls_.empty()) return false;
-      call = std::move(calls_.front());
-      calls_.pop_front();
-    }
-    call();
-    return true;
-  }
-
-  std::mutex mutex_;
-  std::condition_variable arrived_;
-  std::deque<std::function<void()>> calls_;
-};
+using test::CallQueue;
 
 Keys keysIn(const DataSource& data) {
   Keys keys;
