@@ -111,11 +111,13 @@ ParsedAddress fileAddress(std::string_view base, const std::vector<std::string>&
   if (!parsed.address) return parsed;
   RemoteAddress& address = *parsed.address;
   if (address.path.find('?') != std::string::npos) return refused("a mirror address cannot hold a query");
-  if (name.empty()) return refused("the file has no name");
+  if (name.empty() || name == "." || name == "..") return refused("the file has no name");
   std::string path = address.path;
   if (path.back() != '/') path += '/';
   for (const std::string& segment : directories) {
     if (segment.empty()) continue;
+    // Sent as written, ".." would climb on the server: no listing names a directory so.
+    if (segment == "." || segment == "..") return refused("its path climbs out of its directory");
     path += percentEncoded(segment) + "/";
   }
   address.path = path + percentEncoded(name);
