@@ -224,8 +224,8 @@ TEST_F(BrowseTest, FollowingTheFileListRowShowsItOnTheFilePage) {
   ws.data.filesList.setCurrentRow(2);
   EXPECT_EQ(ws.navigation.currentFile, 3);
   EXPECT_EQ(ws.data.file.recordSource().text,
-            "Select file, directory, name, dsc, userdsc, user, date, recent, notes, keyword, deleted, retrieve, size from file "
-            "where file = 3");
+            "Select file, directory, name, dsc, userdsc, user, date, recent, notes, keyword, deleted, retrieve, size, retrieved "
+            "from file where file = 3");
   EXPECT_EQ(ws.data.file.currentValue("name"), "gamma.zip");
   // An empty list leaves the current file as it was.
   goTo(1, 1);
