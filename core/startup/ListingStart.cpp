@@ -92,10 +92,11 @@ bool isFolder(const std::string& path) {
 
 ImportRun importListingFile(Workspace& workspace, const std::string& file, const ListingPlan& plan, StartupPorts& ports) {
   Destination where{plan.site, plan.place.top};
-  if (ports.origin && (!plan.siteKnown || !plan.topKnown)) {
-    // Fetched from an address: its host and path say what the listing does not.
+  if (ports.origin) {
+    // Fetched from an address: its host is the site unless the listing names one, and the
+    // listing's own folder is the address's directory, which its relative names start from.
     if (!plan.siteKnown) where.site = ports.origin->site;
-    if (!plan.topKnown) where.top = cataloguePath(ports.origin->top);
+    where.top = cataloguePath(ports.origin->top);
   } else if (!plan.siteKnown || !plan.topKnown) {
     ListingQuestionText question;
     question.fileName = file;
