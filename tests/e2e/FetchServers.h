@@ -13,10 +13,10 @@ namespace foliot::test {
 
 class FetchServer {
  public:
-  enum class Kind { Http, Ftp };
+  enum class Kind { Http, Https, Ftp };
 
   FetchServer(Kind kind, const std::filesystem::path& root, const std::filesystem::path& work) : kind_(kind) {
-    const std::string name = kind == Kind::Http ? "http" : "ftp";
+    const std::string name = kind == Kind::Http ? "http" : kind == Kind::Https ? "https" : "ftp";
     portFile_ = (work / (name + ".port")).string();
     log_ = (work / (name + ".log")).string();
     std::filesystem::remove(portFile_);
@@ -29,7 +29,7 @@ class FetchServer {
 
   const std::string& port() const { return port_; }
   std::string address(const std::string& path = "/") const {
-    return std::string(kind_ == Kind::Http ? "http" : "ftp") + "://127.0.0.1:" + port_ + path;
+    return std::string(kind_ == Kind::Http ? "http" : kind_ == Kind::Https ? "https" : "ftp") + "://127.0.0.1:" + port_ + path;
   }
   // A line per request: path TAB Range TAB requests being answered then.
   std::string log() const { return std::filesystem::exists(log_) ? readFile(log_) : std::string(); }

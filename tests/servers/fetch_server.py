@@ -3,6 +3,7 @@
 
   fetch_server.py http ROOT PORTFILE [LOG]   files of ROOT over HTTP/1.1, with ranges
   fetch_server.py ftp  ROOT PORTFILE         anonymous, read-only FTP of ROOT (pyftpdlib)
+  fetch_server.py https ROOT PORTFILE [LOG]  as http, with a self-signed certificate
 
 The port chosen is written to PORTFILE once the server listens. The HTTP server also behaves
 oddly on purpose under these prefixes:
@@ -118,11 +119,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                 f.seek(start)
                 left = length
                 while left > 0:
+                    if left < length:
+                        time.sleep(0.02)
                     chunk = f.read(min(65536, left))
                     self.wfile.write(chunk)
                     self.wfile.flush()
                     left -= len(chunk)
-                    time.sleep(0.02)
             else:
                 self.connection.sendfile(f, start, length)
 
@@ -136,8 +138,19 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
         pass
 
 
-def serve_http(port_file):
+def serve_http(port_file, tls=False):
     server = Server(("127.0.0.1", 0), Handler)
+    if tls:
+        import ssl
+        import subprocess
+        import tempfile
+        folder = tempfile.mkdtemp()
+        cert, key = os.path.join(folder, "cert.pem"), os.path.join(folder, "key.pem")
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
+                        "-keyout", key, "-out", cert], check=True, capture_output=True)
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(cert, key)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     write_port(port_file, server.server_address[1])
     server.serve_forever()
 
@@ -162,4 +175,7 @@ def serve_ftp(port_file):
 if __name__ == "__main__":
     kind, ROOT, port_file = sys.argv[1], os.path.abspath(sys.argv[2]), sys.argv[3]
     LOG = sys.argv[4] if len(sys.argv) > 4 else None
-    (serve_http if kind == "http" else serve_ftp)(port_file)
+    if kind == "ftp":
+        serve_ftp(port_file)
+    else:
+        serve_http(port_file, tls=(kind == "https"))
