@@ -41,6 +41,10 @@ RetrieveDialog::RetrieveDialog(const RetrieveQuestionText& question, QWidget* pa
   setModal(true);
   QPalette grey = palette();
   grey.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+  // A choice that cannot be made still says what it would be.
+  grey.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x70, 0x70, 0x70));
+  grey.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x70, 0x70, 0x70));
+  grey.setColor(QPalette::Disabled, QPalette::Text, QColor(0x70, 0x70, 0x70));
   setPalette(grey);
   setAutoFillBackground(true);
   auto* layout = new QVBoxLayout(this);

@@ -145,7 +145,7 @@ TEST_F(BrowseTest, ChangingToADirectoryOfAnotherSiteMovesTheSite) {
 
 TEST_F(BrowseTest, TheFourteenStatements) {
   const std::string head =
-      "SELECT file, directory, name, new,  dsc, userdsc,user, date, recent, notes, deleted, retrieve, size from file ";
+      "SELECT file, directory, name, new,  dsc, userdsc,user, date, recent, notes, deleted, retrieve, size, retrieved from file ";
   const std::pair<int, std::string> orders[] = {{0, " order by name"},    {1, " order by date DESC"},
                                                 {2, " order by dsc"},     {3, " order by userdsc"},
                                                 {4, " order by deleted"}, {5, " order by retrieve"},
