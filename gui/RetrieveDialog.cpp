@@ -95,7 +95,10 @@ RetrieveAnswer RetrieveDialog::answer() const {
   RetrieveAnswer answer;
   answer.go = result() == QDialog::Accepted && !folder_->text().trimmed().isEmpty();
   answer.siteOnly = site_->isChecked();
-  answer.folder = QDir::cleanPath(folder_->text().trimmed()).toStdString();
+  QString folder = folder_->text().trimmed();
+  if (folder == "~" || folder.startsWith("~/")) folder = QDir::homePath() + folder.mid(1);
+  // A relative folder would depend on where the program was started.
+  answer.folder = QDir::cleanPath(QDir(folder).absolutePath()).toStdString();
   return answer;
 }
 

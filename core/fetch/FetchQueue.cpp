@@ -182,7 +182,8 @@ void FetchQueue::State::complete(CURL* easy, CURLcode code) {
   const std::string detail = a->error[0] ? a->error : curl_easy_strerror(code);
   curl_easy_cleanup(easy);
   // A range past the end of a file that changed on the server: the partial one is dropped.
-  if (code == CURLE_HTTP_RETURNED_ERROR && status == 416 && a->resumeFrom > 0) {
+  const bool pastTheEnd = (code == CURLE_HTTP_RETURNED_ERROR && status == 416) || code == CURLE_BAD_DOWNLOAD_RESUME;
+  if (pastTheEnd && a->resumeFrom > 0) {
     std::error_code ignored;
     fs::remove(a->part, ignored);
     waiting.push_front(a->index);

@@ -78,6 +78,34 @@ TEST_F(FetchQueueTest, APartialFileLongerThanTheFileStartsAgain) {
   EXPECT_FALSE(fs::exists(partialPath(one.target)));
 }
 
+TEST_F(FetchQueueTest, AnAbortKeepsWhatCameAsPartialFilesAndEndsEveryFile) {
+  FetchServer http(FetchServer::Kind::Http, work.path() / "served", work.path());
+  FetchQueue queue;
+  for (int i = 0; i < 6; ++i) queue.add(request(http, "127.0.0.1", i));
+  std::int64_t seen = 0;
+  std::size_t ended = 0;
+  queue.run([&](const FetchProgress& progress) { seen = progress.bytes; }, [&] { return seen >= 100000; },
+            [&](std::size_t, const TransferResult&) { ++ended; });
+  EXPECT_EQ(ended, 6u);
+  std::size_t partial = 0;
+  for (int i = 0; i < 6; ++i) {
+    const TransferResult& result = queue.results()[i];
+    const fs::path target = work.path() / "out" / "127.0.0.1" / ("f" + std::to_string(i));
+    if (result.outcome == TransferOutcome::Fetched) {
+      EXPECT_EQ(readFile(target.string()), std::string(200000, char('a' + i)));
+      continue;
+    }
+    EXPECT_EQ(result.outcome, TransferOutcome::Aborted);
+    EXPECT_FALSE(fs::exists(target));
+    if (fs::exists(partialPath(target))) {
+      ++partial;
+      EXPECT_LT(fs::file_size(partialPath(target)), 200000u);
+    }
+  }
+  // Two were on their way, slowly: both stopped half way.
+  EXPECT_EQ(partial, 2u);
+}
+
 TEST_F(FetchQueueTest, AServerWhoseCertificateIsNotTrustedIsRefused) {
   FetchServer https(FetchServer::Kind::Https, work.path() / "served", work.path());
   const auto results = fetchAll({request(https, "127.0.0.1", 0, "")});

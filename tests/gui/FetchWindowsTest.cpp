@@ -41,6 +41,7 @@ class FetchWindowsTest : public QObject {
     const Case cases[] = {
         {false, "/home/me/Downloads/FOLIOT", true, false, "/home/me/Downloads/FOLIOT"},
         {true, "  /tmp/a/../mirror/  ", true, true, "/tmp/mirror"},
+        {false, "~/mirror", true, false, (QDir::homePath() + "/mirror").toStdString()},
         {false, "   ", false, false, ""},
     };
     for (const Case& c : cases) {
