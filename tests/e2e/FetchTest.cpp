@@ -218,6 +218,25 @@ TEST_F(FetchTest, AListingFetchedFromItsAddressGoesToItsHostAndPathWithoutAQuest
       << ::testing::PrintToString(program.rows("SELECT directory, site, above, name FROM directory"));
 }
 
+TEST_F(FetchTest, AWebServersDirectoryPageIsImportedIntoItsDirectory) {
+  put(root() / "pub" / "simtel" / "index.html",
+      "<html>\n<head><title>Index of /pub/simtel/</title></head>\n<body>\n"
+      "<h1>Index of /pub/simtel/</h1><hr><pre><a href=\"../\">../</a>\n"
+      "<a href=\"msdos/\">msdos/</a>                                             05-Jan-2023 10:00                   -\n"
+      "<a href=\"pkz204g.exe\">pkz204g.exe</a>                                   05-Jan-2023 10:00              202574\n"
+      "</pre><hr></body>\n</html>\n");
+  FetchServer http(FetchServer::Kind::Http, root(), work.path());
+  const pid_t pid = start({"FOLIOT_CLICK=ImportAddress", "FOLIOT_IMPORT_ADDRESS=" + http.address("/pub/simtel/")});
+  Running running{pid};
+  ASSERT_TRUE(waitUntil([&] { return query("SELECT count(*) FROM file WHERE name = 'pkz204g.exe'") == 1; },
+                        std::chrono::seconds(60)));
+  endRun(pid);
+  EXPECT_EQ(program.rows("SELECT s.ipname, p.name, d.name, f.size FROM file f JOIN site s ON s.site = f.site "
+                         "JOIN directory d ON d.directory = f.directory JOIN directory p ON p.directory = d.above"),
+            std::vector<std::string>{"127.0.0.1|pub|simtel|202574"})
+      << ::testing::PrintToString(program.rows("SELECT directory, site, above, name FROM directory"));
+}
+
 TEST_F(FetchTest, AnAddressThatRedirectsToAFileIsNotFollowed) {
   FetchServer http(FetchServer::Kind::Http, root(), work.path());
   const std::string address = http.address("/to-file/ls-lR");
