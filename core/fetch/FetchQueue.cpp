@@ -36,36 +36,13 @@ struct Active {
   std::FILE* out = nullptr;
   fs::path part;
   std::int64_t resumeFrom = 0;
-  bool checkedStart = false;
   bool writeFailed = false;
   std::int64_t* received = nullptr;
   char error[CURL_ERROR_SIZE] = {};
 };
 
-// A server that ignores the range sends the whole file: the partial one starts again.
-bool startWrite(Active& a) {
-  a.checkedStart = true;
-  if (a.resumeFrom == 0) return true;
-  long code = 0;
-  curl_easy_getinfo(a.easy, CURLINFO_RESPONSE_CODE, &code);
-  const char* scheme = nullptr;
-  curl_easy_getinfo(a.easy, CURLINFO_SCHEME, &scheme);
-  const bool http = scheme && (std::string_view(scheme) == "HTTP" || std::string_view(scheme) == "HTTPS" ||
-                               std::string_view(scheme) == "http" || std::string_view(scheme) == "https");
-  if (http && code == 200) {
-    a.out = std::freopen(nullptr, "wb", a.out);
-    a.resumeFrom = 0;
-    return a.out != nullptr;
-  }
-  return true;
-}
-
 size_t writeBody(char* data, size_t size, size_t count, void* user) {
   auto& a = *static_cast<Active*>(user);
-  if (!a.checkedStart && !startWrite(a)) {
-    a.writeFailed = true;
-    return 0;
-  }
   const size_t bytes = size * count;
   if (std::fwrite(data, 1, bytes, a.out) != bytes) {
     a.writeFailed = true;
@@ -181,9 +158,11 @@ void FetchQueue::State::complete(CURL* easy, CURLcode code) {
   a->out = nullptr;
   const std::string detail = a->error[0] ? a->error : curl_easy_strerror(code);
   curl_easy_cleanup(easy);
-  // A range past the end of a file that changed on the server: the partial one is dropped.
-  const bool pastTheEnd = (code == CURLE_HTTP_RETURNED_ERROR && status == 416) || code == CURLE_BAD_DOWNLOAD_RESUME;
-  if (pastTheEnd && a->resumeFrom > 0) {
+  // A range past the end of a file that changed on the server, or a server that sends only
+  // whole files: the partial file is dropped and the file fetched from its start.
+  const bool cannotResume = (code == CURLE_HTTP_RETURNED_ERROR && status == 416) ||
+                            code == CURLE_BAD_DOWNLOAD_RESUME || code == CURLE_RANGE_ERROR;
+  if (cannotResume && a->resumeFrom > 0) {
     std::error_code ignored;
     fs::remove(a->part, ignored);
     waiting.push_front(a->index);

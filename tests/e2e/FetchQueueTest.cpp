@@ -78,6 +78,17 @@ TEST_F(FetchQueueTest, APartialFileLongerThanTheFileStartsAgain) {
   EXPECT_FALSE(fs::exists(partialPath(one.target)));
 }
 
+TEST_F(FetchQueueTest, APartialFileStartsAgainWhenTheServerSendsTheWholeFile) {
+  FetchServer http(FetchServer::Kind::Http, work.path() / "served", work.path());
+  TransferRequest one = request(http, "127.0.0.1", 1, "/norange");
+  fs::create_directories(one.target.parent_path());
+  writeFile(partialPath(one.target).string(), std::string(50000, 'x'));
+  const auto results = fetchAll({one});
+  EXPECT_EQ(results[0].outcome, TransferOutcome::Fetched) << results[0].reason;
+  EXPECT_NE(http.log().find("/norange/pub/f1\tbytes=50000-"), std::string::npos) << http.log();
+  EXPECT_TRUE(readFile(one.target.string()) == std::string(200000, 'b'));
+}
+
 TEST_F(FetchQueueTest, AnAbortKeepsWhatCameAsPartialFilesAndEndsEveryFile) {
   FetchServer http(FetchServer::Kind::Http, work.path() / "served", work.path());
   FetchQueue queue;

@@ -9,6 +9,7 @@ The port chosen is written to PORTFILE once the server listens. The HTTP server 
 oddly on purpose under these prefixes:
   /stall/PATH     sends the headers and half of PATH, then nothing more, without closing
   /slow/PATH      sends PATH slowly (64 KB every 20 ms), ranges honoured
+  /norange/PATH   sends the whole of PATH, whatever range was asked for
   /to-file/PATH   redirects to file:///etc/passwd
   /to-ftp/PATH    redirects to ftp://127.0.0.1/PATH
   /redirect/PATH  redirects to /PATH
@@ -76,7 +77,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if path.startswith("/redirect/"):
             return self.redirect(path[len("/redirect"):])
         mode = None
-        for prefix in ("/stall/", "/slow/"):
+        for prefix in ("/stall/", "/slow/", "/norange/"):
             if path.startswith(prefix):
                 mode, path = prefix.strip("/"), path[len(prefix) - 1:]
         local = self.translate_path(path)
@@ -91,7 +92,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     def send_file(self, local, mode):
         size = os.path.getsize(local)
         start, end = 0, size - 1
-        ranged = self.headers.get("Range")
+        ranged = None if mode == "norange" else self.headers.get("Range")
         if ranged and ranged.startswith("bytes="):
             first, _, last = ranged[6:].partition("-")
             start = int(first or 0)
