@@ -16,7 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr long kReceiveBuffer = 256 * 1024;
+// What curl's own tool asks for: with 256 KB a large file came about 10% slower over loopback.
+constexpr long kReceiveBuffer = 100 * 1024;
 constexpr int kPollMs = 100;
 
 void initialiseCurlOnce() {
@@ -116,7 +117,6 @@ bool FetchQueue::State::start(std::size_t index) {
     end(index, TransferOutcome::Failed, "its partial file could not be written: " + std::error_code(errno, std::generic_category()).message());
     return false;
   }
-  std::setvbuf(a->out, nullptr, _IOFBF, 1 << 20);
   CURL* easy = curl_easy_init();
   a->easy = easy;
   curl_easy_setopt(easy, CURLOPT_URL, request.address.c_str());

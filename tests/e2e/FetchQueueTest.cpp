@@ -125,6 +125,19 @@ TEST_F(FetchQueueTest, AServerWhoseCertificateIsNotTrustedIsRefused) {
   EXPECT_FALSE(fs::exists(work.path() / "out" / "127.0.0.1" / "f0"));
 }
 
+TEST_F(FetchQueueTest, RedirectsAreFollowedFiveTimesAtMost) {
+  FetchServer http(FetchServer::Kind::Http, work.path() / "served", work.path());
+  std::string five;
+  for (int i = 0; i < 5; ++i) five += "/redirect";
+  const auto followed = fetchAll({request(http, "127.0.0.1", 0, five)});
+  EXPECT_EQ(followed[0].outcome, TransferOutcome::Fetched) << followed[0].reason;
+  fs::remove_all(work.path() / "out");
+  const auto refused = fetchAll({request(http, "127.0.0.1", 0, five + "/redirect")});
+  EXPECT_EQ(refused[0].outcome, TransferOutcome::Failed);
+  EXPECT_NE(refused[0].reason.find("redirects"), std::string::npos) << refused[0].reason;
+  EXPECT_FALSE(fs::exists(work.path() / "out" / "127.0.0.1" / "f0"));
+}
+
 TEST_F(FetchQueueTest, ARedirectToFtpIsNotFollowed) {
   FetchServer http(FetchServer::Kind::Http, work.path() / "served", work.path());
   const auto results = fetchAll({request(http, "127.0.0.1", 0, "/to-ftp")});
