@@ -3,6 +3,7 @@
 #include "core/Workspace.h"
 #include "core/catalogue/KeyField.h"
 #include "core/files/AtomicFile.h"
+#include "core/ports/ScriptedFetchQuestions.h"
 #include "core/ports/ScriptedImportChooser.h"
 #include "core/ports/ScriptedListingQuestion.h"
 #include "core/ports/ScriptedMessages.h"
@@ -21,6 +22,7 @@
 #include "gui/QtEditorLauncher.h"
 #include "gui/QtImportChooser.h"
 #include "gui/QtMessages.h"
+#include "gui/RetrieveDialog.h"
 
 #include "FoliotApplication.h"
 #include "SingleInstance.h"
@@ -78,6 +80,28 @@ std::unique_ptr<foliot::ImportChooser> makeImportChooser() {
         foliot::ScriptedImportChooser::parseAnswers(scripted("FOLIOT_CHOSEN_FILES")));
   }
   return std::make_unique<foliot::gui::QtImportChooser>();
+}
+
+// Unattended runs answer the fetch dialogs from FOLIOT_RETRIEVE_ANSWER ("all FOLDER",
+// "site FOLDER" or "cancel") and FOLIOT_IMPORT_ADDRESS.
+std::unique_ptr<foliot::FetchQuestions> makeFetchQuestions() {
+  if (messageLog()) {
+    const std::string address = scripted("FOLIOT_IMPORT_ADDRESS");
+    return std::make_unique<foliot::ScriptedFetchQuestions>(
+        foliot::ScriptedFetchQuestions::parseRetrieveAnswer(scripted("FOLIOT_RETRIEVE_ANSWER")),
+        address.empty() ? std::nullopt : std::optional<std::string>(address));
+  }
+  return std::make_unique<foliot::gui::QtFetchQuestions>();
+}
+
+// FOLIOT_FETCH_STALL_SECONDS shortens the wait for a server that stops sending (default a minute).
+foliot::FetchOptions fetchOptions() {
+  foliot::FetchOptions options;
+  const std::string stall = scripted("FOLIOT_FETCH_STALL_SECONDS");
+  if (!stall.empty() && stall.find_first_not_of("0123456789") == std::string::npos && stall.size() < 6) {
+    options.stallSeconds = std::max(1L, std::stol(stall));
+  }
+  return options;
 }
 
 // FOLIOT_WINDOW_LOG names a file that receives each window's name, visibility and caption once
@@ -149,6 +173,8 @@ int run(FoliotApplication& app, SingleInstance& instance, foliot::Workspace& wor
   QApplication::setQuitOnLastWindowClosed(false);
   foliot::gui::MainSession session(workspace, messages, editor);
   session.setListingQuestion(listings.get());
+  auto fetchQuestions = makeFetchQuestions();
+  session.setFetch(fetchQuestions.get(), fetchOptions());
   const auto watchWindows = [&] {
     QObject::connect(session.mainWindow(), &foliot::gui::FrmMain::firstActivated, session.mainWindow(), [&] {
       logWindows(*session.mainWindow());

@@ -80,6 +80,9 @@ void FrmMain::buildMenus() {
     const QString path = FileDialog::getExistingDirectory(this, "Import Folder");
     if (!path.isEmpty()) emit importRequested({path});
   });
+  QAction* importAddress = file->addAction("Import from &Address...");
+  importAddress->setObjectName("ImportAddress");
+  connect(importAddress, &QAction::triggered, this, &FrmMain::importAddressRequested);
   struct Export { const char* name; const char* caption; const char* filter; std::optional<std::string> (*write)(Workspace&, const std::string&); };
   for (const Export& e : {Export{"Export", "&Export...", "CSV files (*.csv)", &exportFileListCsv},
                           Export{"ExportRetrieve", "Export &Retrieve List...", "Text files (*.txt)", &exportRetrieveList}}) {
@@ -93,6 +96,9 @@ void FrmMain::buildMenus() {
       }
     });
   }
+  QAction* retrieve = file->addAction("&Retrieve Marked Files...");
+  retrieve->setObjectName("RetrieveMarked");
+  connect(retrieve, &QAction::triggered, this, &FrmMain::retrieveRequested);
   QAction* comp = file->addAction("&Compact Database");
   comp->setObjectName("Comp");
   file->addSeparator();

@@ -61,6 +61,9 @@ class FrmMain : public TwipsWindow {
   void compactRequested();
   // Index files or folders to import, one after another.
   void importRequested(const QStringList& paths);
+  // A listing to fetch by its address and import; the files marked for retrieval to fetch.
+  void importAddressRequested();
+  void retrieveRequested();
   void firstActivated();
   void unloaded();
 

@@ -120,6 +120,11 @@ void MainPages::buildSitePage() {
   new FieldBinding(text4, site, "description", Kind::Editable);
   dataltsite_ = new NavBar("dataltsite", "Sites", Qt::Horizontal, p);
   dataltsite_->setGeometry(twipsRect(120, 3120, 2370, 330, p));
+  // Below the navigation bar: the address the site's files are fetched from instead of
+  // ftp://HOST, such as https://mirror.example.org/cica/.
+  auto* mirror = addField<QLineEdit>(*this, p, "txtMirror", "Mirror:", 1260, 3540, 435, fillers_, &MainPages::fieldPanel);
+  mirror->setPlaceholderText("ftp://HOST");
+  new FieldBinding(mirror, site, "mirror", Kind::Editable);
 }
 
 void MainPages::buildDirectoryPage() {
@@ -186,6 +191,14 @@ void MainPages::buildFilePage() {
   size->setObjectName("txtSize");
   size->setGeometry(twipsRect(1320, 3360, kSizeWidth, 315, p));
   new FieldBinding(size, file, "size", Kind::DisplayOnly, localName);
+  // When the file was fetched, in the start of the Retrieve row as the size stands in the Deleted row.
+  auto* retrievedCaption = new QLabel("Retrieved:", p);
+  retrievedCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  retrievedCaption->setGeometry(twipsRect(0, 3720, kLabelRight, 315, p));
+  auto* retrieved = new QLineEdit(p);
+  retrieved->setObjectName("txtRetrieved");
+  retrieved->setGeometry(twipsRect(1320, 3720, kSizeWidth, 315, p));
+  new FieldBinding(retrieved, file, "retrieved", Kind::DisplayOnly, localName);
   dataltfile_ = new NavBar("dataltfile", {}, Qt::Vertical, p);
   dataltfile_->setGeometry(twipsRect(180, 1860, 330, 2370, p));
 }

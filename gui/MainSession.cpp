@@ -6,10 +6,13 @@
 #include "core/import/ImportTexts.h"
 #include "core/ports/Messages.h"
 #include "core/mainwindow/ImportWhileRunning.h"
+#include "core/mainwindow/OutcomeTexts.h"
 #include "core/mainwindow/SearchCatchUp.h"
+#include "core/ports/FetchQuestions.h"
 #include "core/startup/StartupFailure.h"
 #include "gui/BusyScope.h"
 #include "gui/EndOfRun.h"
+#include "gui/FetchRuns.h"
 #include "gui/FrmDir.h"
 #include "gui/FrmFiles.h"
 #include "gui/FrmMain.h"
@@ -51,6 +54,8 @@ bool MainSession::open() {
   // Queued: the main window that asks is closed and replaced, after its menu has returned.
   connect(main_.get(), &FrmMain::compactRequested, this, &MainSession::compact, Qt::QueuedConnection);
   connect(main_.get(), &FrmMain::importRequested, this, &MainSession::importFiles, Qt::QueuedConnection);
+  connect(main_.get(), &FrmMain::importAddressRequested, this, &MainSession::importAddress, Qt::QueuedConnection);
+  connect(main_.get(), &FrmMain::retrieveRequested, this, &MainSession::retrieveMarked, Qt::QueuedConnection);
   try {
     if (!main_->load()) return false;
   } catch (const std::exception& e) {
@@ -121,16 +126,67 @@ void MainSession::runImports() {
       }
       const std::string path = std::move(waiting_.front().front());
       waiting_.front().pop_front();
-      bool aborted = false;
-      FrmWorking working(ws_.startup);
-      connect(&working, &FrmWorking::abortPressed, this, [&aborted] { aborted = true; });
-      StartupPorts ports{messages_, working, editor_, listings_};
-      if (importWhileRunning(ws_, path, ports) == ImportRun::Committed) catchUp_->start();
-      working.unload();
-      if (aborted && !waiting_.empty()) waiting_.pop_front();
+      if (!importOne(path, nullptr) && !waiting_.empty()) waiting_.pop_front();
     }
   }
   emit imported();
+}
+
+bool MainSession::importOne(const std::string& path, const ListingOrigin* origin) {
+  bool aborted = false;
+  FrmWorking working(ws_.startup);
+  connect(&working, &FrmWorking::abortPressed, this, [&aborted] { aborted = true; });
+  StartupPorts ports{messages_, working, editor_, listings_};
+  ports.origin = origin;
+  if (importWhileRunning(ws_, path, ports) == ImportRun::Committed) catchUp_->start();
+  working.unload();
+  return !aborted;
+}
+
+bool MainSession::busy() const { return importing_ || compacting_ || ending_ || !main_ || windowsBusy(ws_); }
+
+std::vector<QWidget*> MainSession::windows() const {
+  return {main_.get(), main_->dirWindow(), main_->filesWindow(), main_->siteWindow()};
+}
+
+void MainSession::importAddress() {
+  if (busy() || !fetchQuestions_) return;
+  const auto address = fetchQuestions_->askAddress();
+  if (!address || busy()) return;
+  FetchPorts ports{ws_, messages_, *fetchQuestions_, fetchOptions_, [this] { return main_ && main_->closeWaiting(); }};
+  const DownloadFolder folder;
+  ListingDownload download;
+  {
+    const ImportingScope importing(importing_);
+    download = fetchListing(ports, *address, folder.path(), windows());
+  }
+  if (!download.file || ending_) {
+    if (download.aborted) ws_.setOutcome(" The fetch of " + *address + " was aborted; nothing was imported.");
+    emit imported();
+    return;
+  }
+  {
+    const BusyScope busy(windows(), BusyScope::Cursor::Unchanged);
+    const ImportingScope importing(importing_);
+    const LongWork work(ws_);
+    importOne(download.file->string(), &download.origin);
+    // The status line names the address, not the temporary file.
+    if (!ws_.texts.outcome.empty()) ws_.setOutcome(importedText(*address, ws_.counters));
+  }
+  emit imported();
+  runImports();
+}
+
+void MainSession::retrieveMarked() {
+  if (busy() || !fetchQuestions_) return;
+  FetchPorts ports{ws_, messages_, *fetchQuestions_, fetchOptions_, [this] { return main_ && main_->closeWaiting(); }};
+  {
+    // What arrives meanwhile (a file handed over, a drop) waits for the end of the fetch.
+    const ImportingScope importing(importing_);
+    retrieveMarkedFiles(ports, windows());
+  }
+  emit retrieved();
+  runImports();
 }
 
 void MainSession::comeToFront() {

@@ -2,6 +2,8 @@
 // The run of the main window: it opens it, closes and reopens it around a compaction, and says
 // when its user has closed it.
 
+#include "core/fetch/Transfer.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -16,6 +18,8 @@ class Messages;
 class EditorLauncher;
 class ListingQuestion;
 class SearchCatchUp;
+class FetchQuestions;
+struct ListingOrigin;
 }  // namespace foliot
 
 namespace foliot::gui {
@@ -28,6 +32,11 @@ class MainSession : public QObject {
   MainSession(Workspace& ws, Messages& messages, EditorLauncher& editor);
   // The import dialog for listings that do not say where they go; none sends them to the editor.
   void setListingQuestion(ListingQuestion* question) { listings_ = question; }
+  // The questions before a fetch and the limits of its transfers; without them nothing is fetched.
+  void setFetch(FetchQuestions* questions, FetchOptions options) {
+    fetchQuestions_ = questions;
+    fetchOptions_ = options;
+  }
   ~MainSession() override;
 
   // false when the program must end (the first-run message, or what failed, has been shown).
@@ -46,6 +55,11 @@ class MainSession : public QObject {
   void importFiles(const QStringList& paths);
   void importPaths(std::vector<std::string> paths);
   void importFile(const QString& path) { importFiles({path}); }
+  // Fetches a listing by the address the user gives and imports it as a file given on the
+  // command line would be; the address says where it goes when the listing does not.
+  void importAddress();
+  // Fetches the files marked for retrieval (the dialog says which and where).
+  void retrieveMarked();
   // The main window before the user's other windows, restored when minimised.
   void comeToFront();
   // Ends the run that its user did not end (SIGTERM, a logout): dialogs close as Cancel or No
@@ -57,6 +71,7 @@ class MainSession : public QObject {
   void finished();  // the user closed the main window
   void reopened();  // the main window is open again after a compaction
   void imported();  // an import while running has ended, however it ended
+  void retrieved();  // a retrieval of marked files has ended, however it ended
 
  private:
   Workspace& ws_;
@@ -65,6 +80,10 @@ class MainSession : public QObject {
   std::unique_ptr<FrmMain> main_;
   std::unique_ptr<SearchCatchUp> catchUp_;
   void runImports();
+  // One import with its progress window; false when its Abort was pressed.
+  bool importOne(const std::string& path, const ListingOrigin* origin);
+  bool busy() const;
+  std::vector<QWidget*> windows() const;
 
   bool compacting_ = false;
   bool failed_ = false;
@@ -72,6 +91,8 @@ class MainSession : public QObject {
   std::deque<std::deque<std::string>> waiting_;  // each list asked for, in turn
   bool ending_ = false;
   ListingQuestion* listings_ = nullptr;
+  FetchQuestions* fetchQuestions_ = nullptr;
+  FetchOptions fetchOptions_;
 };
 
 }  // namespace foliot::gui

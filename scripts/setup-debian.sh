@@ -11,7 +11,7 @@ packages=(
   fonts-dejavu-core desktop-file-utils
   xvfb openbox xdotool
   clang-14 libclang-rt-14-dev clang-format-14
-  libcurl4-openssl-dev python3-pyftpdlib libcli11-dev
+  libcurl4-openssl-dev python3-pyftpdlib libcli11-dev openssl
 )
 
 missing=()

@@ -190,11 +190,12 @@ void showDirectoryRecord(Workspace& ws) {
 void showFileRecord(Workspace& ws) {
   const std::string where = "where file = " + std::to_string(ws.navigation.currentFile);
   ws.data.file.setRecordSource(makeRecordSource(
-      "Select file, directory, name, dsc, userdsc, user, date, recent, notes, keyword, deleted, retrieve, size from file " +
+      "Select file, directory, name, dsc, userdsc, user, date, recent, notes, keyword, deleted, retrieve, size, retrieved "
+      "from file " +
           where,
       "file",
       {"file", "directory", "name", "dsc", "userdsc", "user", "date", "recent", "notes", "keyword", "deleted", "retrieve",
-       "size"},
+       "size", "retrieved"},
       where, ""));
   ws.data.file.refresh();
 }

@@ -21,7 +21,8 @@ CREATE TABLE site (
   ipaddress   TEXT COLLATE NOCASE,
   username    TEXT COLLATE NOCASE,
   description TEXT COLLATE NOCASE,
-  lastvisit   TEXT
+  lastvisit   TEXT,
+  mirror      TEXT
 );
 CREATE TABLE directory (
   directory   INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -54,7 +55,8 @@ CREATE TABLE file (
   user        TEXT,
   recent      TEXT,
   keyword     TEXT,
-  size        INTEGER
+  size        INTEGER,
+  retrieved   TEXT
 );
 CREATE TABLE "Index" (
   entry       INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -10,8 +10,9 @@ namespace foliot {
 // Raised with PRAGMA user_version. A catalogue of an older version, down to
 // kOldestUpgradableVersion, is opened and then upgraded; one of any other version is refused.
 // Version 2 added the search index (core/search); version 3 the file sizes and the import
-// dialog's last answers (core/upgrade holds the steps).
-inline constexpr int kSchemaVersion = 3;
+// dialog's last answers; version 4 the day a file was fetched and a site's mirror address
+// (core/upgrade holds the steps).
+inline constexpr int kSchemaVersion = 4;
 inline constexpr int kOldestUpgradableVersion = 1;
 
 // The six tables every catalogue must hold.

@@ -4,7 +4,7 @@ namespace foliot {
 namespace {
 
 constexpr const char* kHead =
-    "SELECT file, directory, name, new,  dsc, userdsc,user, date, recent, notes, deleted, retrieve, size from file ";
+    "SELECT file, directory, name, new,  dsc, userdsc,user, date, recent, notes, deleted, retrieve, size, retrieved from file ";
 constexpr const char* kOrders[7] = {" order by name",    " order by date DESC", " order by dsc",
                                     " order by userdsc", " order by deleted",   " order by retrieve",
                                     " order by new"};
@@ -30,7 +30,7 @@ RecordSource fileListSource(int mode, Key currentDirectory) {
   RecordSource source = makeRecordSource(
       std::string(kHead) + where + kOrders[order], "file",
       {"file", "directory", "name", "new", "dsc", "userdsc", "user", "date", "recent", "notes", "deleted", "retrieve",
-       "size"},
+       "size", "retrieved"},
       where, keysOrder);
   return source;
 }

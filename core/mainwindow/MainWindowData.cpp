@@ -26,8 +26,8 @@ void connectDataSources(Workspace& ws) {
 
 void loadMainWindowData(Workspace& ws) {
   NavigationState& nav = ws.navigation;
-  ws.data.site.setRecordSource(makeRecordSource("Select site, ipname, ipaddress, username, description, lastvisit from site",
-                                                "site", {"site", "ipname", "ipaddress", "username", "description", "lastvisit"},
+  ws.data.site.setRecordSource(makeRecordSource("Select site, ipname, ipaddress, username, description, lastvisit, mirror from site",
+                                                "site", {"site", "ipname", "ipaddress", "username", "description", "lastvisit", "mirror"},
                                                 "", ""));
   ws.data.site.refresh();
   if (nav.currentSite != 0) {

@@ -12,9 +12,9 @@ namespace {
 
 // The columns and the head of the all-files list's statement.
 constexpr const char* kHead =
-    "SELECT file, directory, name, new,  dsc, userdsc,user, date, recent, notes, deleted, retrieve, size from file ";
+    "SELECT file, directory, name, new,  dsc, userdsc,user, date, recent, notes, deleted, retrieve, size, retrieved from file ";
 const std::vector<std::string> kColumns = {"file",   "directory", "name",  "new",   "dsc",     "userdsc",
-                                           "user",   "date",      "recent", "notes", "deleted", "retrieve", "size"};
+                                           "user",   "date",      "recent", "notes", "deleted", "retrieve", "size", "retrieved"};
 
 // The all-files list's orders; ties keep the rows in the order they were added (newest first
 // where the order is).

@@ -2,6 +2,7 @@
 
 #include "core/Workspace.h"
 #include "core/editor/LaunchEditor.h"
+#include "core/fetch/ListingDownload.h"
 #include "core/import/ImportReceiver.h"
 #include "core/import/ImportTexts.h"
 #include "core/import/Reconciler.h"
@@ -91,7 +92,12 @@ bool isFolder(const std::string& path) {
 
 ImportRun importListingFile(Workspace& workspace, const std::string& file, const ListingPlan& plan, StartupPorts& ports) {
   Destination where{plan.site, plan.place.top};
-  if (!plan.siteKnown || !plan.topKnown) {
+  if (ports.origin) {
+    // Fetched from an address: its host is the site unless the listing names one, and the
+    // listing's own folder is the address's directory, which its relative names start from.
+    if (!plan.siteKnown) where.site = ports.origin->site;
+    where.top = cataloguePath(ports.origin->top);
+  } else if (!plan.siteKnown || !plan.topKnown) {
     ListingQuestionText question;
     question.fileName = file;
     question.formatName = std::string(formatName(plan.scan.format));

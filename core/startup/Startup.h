@@ -13,6 +13,7 @@ class StartupWindow;
 class EditorLauncher;
 class ListingQuestion;
 class ImportChooser;
+struct ListingOrigin;
 class Reconciler;
 struct ImportResult;
 
@@ -26,6 +27,8 @@ struct StartupPorts {
   // Asked, after the message, for what to import when a start without a file has nothing to
   // show; without one the main window's settings load says so and the program ends.
   ImportChooser* chooser = nullptr;
+  // Where a listing fetched from an address goes when it does not say: asked of nobody.
+  const ListingOrigin* origin = nullptr;
 };
 
 enum class StartupNext { EndProgram, ShowMainWindow };

@@ -33,6 +33,12 @@ void addSizesAndListingAnswers(SQLite::Database& db) {
   addColumn(db, "System", "ListingTop TEXT");
 }
 
+// Version 4: when a file was fetched, and the mirror a site's files are fetched from.
+void addRetrievedAndMirror(SQLite::Database& db) {
+  addColumn(db, "file", "retrieved TEXT");
+  addColumn(db, "site", "mirror TEXT");
+}
+
 // Version 2: the search index, with every file indexed.
 void addSearchIndex(SQLite::Database& db, const SearchIndexProgress& progress) {
   createSearchIndex(db);
@@ -45,6 +51,7 @@ using Step = void (*)(SQLite::Database&, const SearchIndexProgress&);
 const Step kSteps[] = {
     addSearchIndex,
     [](SQLite::Database& db, const SearchIndexProgress&) { addSizesAndListingAnswers(db); },
+    [](SQLite::Database& db, const SearchIndexProgress&) { addRetrievedAndMirror(db); },
 };
 static_assert(std::size(kSteps) == kSchemaVersion - kOldestUpgradableVersion);
 

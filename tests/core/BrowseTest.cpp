@@ -145,7 +145,7 @@ TEST_F(BrowseTest, ChangingToADirectoryOfAnotherSiteMovesTheSite) {
 
 TEST_F(BrowseTest, TheFourteenStatements) {
   const std::string head =
-      "SELECT file, directory, name, new,  dsc, userdsc,user, date, recent, notes, deleted, retrieve, size from file ";
+      "SELECT file, directory, name, new,  dsc, userdsc,user, date, recent, notes, deleted, retrieve, size, retrieved from file ";
   const std::pair<int, std::string> orders[] = {{0, " order by name"},    {1, " order by date DESC"},
                                                 {2, " order by dsc"},     {3, " order by userdsc"},
                                                 {4, " order by deleted"}, {5, " order by retrieve"},
@@ -224,8 +224,8 @@ TEST_F(BrowseTest, FollowingTheFileListRowShowsItOnTheFilePage) {
   ws.data.filesList.setCurrentRow(2);
   EXPECT_EQ(ws.navigation.currentFile, 3);
   EXPECT_EQ(ws.data.file.recordSource().text,
-            "Select file, directory, name, dsc, userdsc, user, date, recent, notes, keyword, deleted, retrieve, size from file "
-            "where file = 3");
+            "Select file, directory, name, dsc, userdsc, user, date, recent, notes, keyword, deleted, retrieve, size, retrieved "
+            "from file where file = 3");
   EXPECT_EQ(ws.data.file.currentValue("name"), "gamma.zip");
   // An empty list leaves the current file as it was.
   goTo(1, 1);

@@ -76,8 +76,9 @@ TEST(Backup, ACopyMadeBesideAHotJournalIsRefusedUntouchedAndTheOriginalOpensWhol
     fs::remove(journal);
     fs::copy_file(before, program.catalogue(), fs::copy_options::overwrite_existing);
     Running import{program.start({program.dir.file("newer.txt")})};
-    // Past the import's 8 MB page cache: pages have been written into the catalogue.
-    ASSERT_TRUE(waitWhileRunning(import.pid, [&] { return sizeOf(journal) > 6 * 1024 * 1024; }))
+    // A journal past the import's 8 MB page cache: pages have been written into the catalogue
+    // (at 6 MB they still fitted the cache once the file rows gained their fetch date).
+    ASSERT_TRUE(waitWhileRunning(import.pid, [&] { return sizeOf(journal) > 8 * 1024 * 1024; }))
         << "the import ended before its journal grew";
     kill(import.pid, SIGKILL);
     ASSERT_EQ(program.finish(import.pid).code, -3);
