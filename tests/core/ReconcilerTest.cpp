@@ -26,7 +26,10 @@ class ReconcilerTest : public ::testing::Test {
     flags = {};
     Reconciler reconciler(db(), navigation, counters, window, messages, statements);
     const ImportOutcome outcome = importIndexFile(dir.file("index"), reconciler, window, messages, flags).outcome;
-    if (outcome == ImportOutcome::Completed) transaction.commit();
+    if (outcome == ImportOutcome::Completed) {
+      reconciler.finish();
+      transaction.commit();
+    }
     return outcome;
   }
 
@@ -216,10 +219,12 @@ TEST_F(ReconcilerTest, LentStatementsServeEveryImportAsItsOwnWould) {
 }
 
 TEST_F(ReconcilerTest, EachFileLineCostsOneIndexedLookup) {
+  db().exec("CREATE TEMP TABLE import_found (file INTEGER PRIMARY KEY)");
   for (const char* sql : {"SELECT file FROM file WHERE site = 1 AND directory = 1 AND name = 'x' ORDER BY file LIMIT 1",
                           "SELECT directory FROM directory WHERE name = 'x' AND site = 1 AND above = 0 ORDER BY directory LIMIT 1",
                           "SELECT site FROM site WHERE ipname = 'x' ORDER BY site LIMIT 1",
-                          "UPDATE file SET deleted = -1 WHERE directory = 1"}) {
+                          "UPDATE file SET deleted = -1 WHERE directory = 1 AND file <= 10 AND deleted IS NOT -1 "
+                          "AND file NOT IN (SELECT file FROM temp.import_found)"}) {
     std::string plan;
     for (const std::string& row : test::queryRows(db(), std::string("EXPLAIN QUERY PLAN ") + sql)) plan += row + "\n";
     EXPECT_NE(plan.find("SEARCH"), std::string::npos) << sql << "\n" << plan;
