@@ -196,6 +196,8 @@ bool Reconciler::enterDirectory(const std::string& path, const std::optional<std
 }
 
 void Reconciler::noteFound(Key file) {
+  // Before any directory is entered there is nothing to mark, and no table to note in.
+  if (toMark_.empty()) return;
   SQLite::Statement& note = statements_(kNoteFound);
   note.bind(1, file);
   note.exec();
