@@ -87,6 +87,7 @@ int importCommand(const std::string& path, const std::string& index, bool catchU
       std::fprintf(stderr, "the import of %s did not complete\n", index.c_str());
       return 1;
     }
+    reconciler.finish();
     transaction.commit();
   }
   const double imported = secondsSince(start);

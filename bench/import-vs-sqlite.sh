@@ -6,9 +6,10 @@
 # transaction) the fastest way the shell has: `.import --csv` into a stage table without
 # indexes, then one `INSERT ... SELECT` into `file`. The commands run alternately
 # (bench/alternate.py), each after a fresh copy of its empty catalogue. With
-# FOLIOT_BENCH_NEWER=1, a newer listing of the same directory (every file, other dates and
-# descriptions) imported into the filled catalogue runs beside them. Prints the ratios to the
-# shell's time and foliot's peak RSS, and checks both catalogues end up with the same rows.
+# FOLIOT_BENCH_NEWER=1, a newer listing of the same directory (the same name stems, each with
+# another extension, date and description) imported into the filled catalogue runs beside
+# them. Prints the ratios to the shell's time and foliot's peak RSS, and checks both
+# catalogues end up with the same rows.
 # Builds nothing: BUILD_DIR (default build/) must hold foliot, foliot-mkcatalogue and
 # foliot-genindex, e.g. from `bash scripts/build.sh`.
 #

@@ -191,6 +191,7 @@ Import importOnce(SQLite::Database& db, foliot::StatementCache& statements, cons
   foliot::Reconciler reconciler(db, run.navigation, run.counters, progress, messages, &statements);
   CountingReceiver receiver(reconciler);
   run.result = foliot::importIndexFile(path, receiver, progress, messages, run.flags);
+  if (run.result.outcome == foliot::ImportOutcome::Completed && run.flags.abort == 0) reconciler.finish();
   run.sites = receiver.sites;
   run.directories = receiver.directories;
   run.files = receiver.files;

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace foliot {
@@ -18,6 +19,37 @@ constexpr std::int64_t kFewestBulkLines = 20000;
 // SQLite's sorter may take as much again while an index is built: with 16 MB a 1,000,000-line
 // import peaked at 62 MB, too near the program's 64 MB bound; 8 MB leaves room.
 constexpr std::int64_t kImportCacheKiB = 8 * 1024;
+
+// An import gives a new file retrieve 0 and the largest key, and changes no file's retrieve:
+// each of its rows goes at the end of that index, which costs less than sorting it again.
+bool onlyAppendedTo(std::string_view index) { return index == "file_by_retrieve"; }
+
+// SQLite as built here overwrites every page it frees with zeros, which puts each page of a
+// dropped index into the rollback journal and writes it back: seconds for the order indexes of
+// a million files. Their pages hold nothing but copies of columns that stay in `file`, so they
+// are freed as they are (secure_delete = FAST still clears what is deleted inside a page); the
+// index built again takes them over in the same transaction.
+class PagesOfCopiesLeftAsTheyAre {
+ public:
+  explicit PagesOfCopiesLeftAsTheyAre(SQLite::Database& db)
+      : db_(db), previous_(db.execAndGet("PRAGMA secure_delete").getInt()) {
+    db_.execAndGet("PRAGMA secure_delete = FAST");
+  }
+  ~PagesOfCopiesLeftAsTheyAre() {
+    try {
+      // The pragma reads 2 for FAST but takes only the word.
+      db_.execAndGet(std::string("PRAGMA secure_delete = ") + (previous_ == 2 ? "FAST" : std::to_string(previous_)));
+    } catch (const SQLite::Exception&) {
+      // A connection that cannot take a pragma has failed already; the import says so.
+    }
+  }
+  PagesOfCopiesLeftAsTheyAre(const PagesOfCopiesLeftAsTheyAre&) = delete;
+  PagesOfCopiesLeftAsTheyAre& operator=(const PagesOfCopiesLeftAsTheyAre&) = delete;
+
+ private:
+  SQLite::Database& db_;
+  int previous_;
+};
 
 }  // namespace
 
@@ -52,6 +84,7 @@ ListOrderIndexesSetAside::ListOrderIndexesSetAside(SQLite::Database& db) : db_(d
   SQLite::Statement definition(db_, "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?1");
   std::vector<std::string> names;
   for (const char* name : kListOrderIndexes) {
+    if (onlyAppendedTo(name)) continue;
     definition.bind(1, name);
     if (definition.executeStep() && !definition.getColumn(0).isNull()) {
       definitions_.push_back(definition.getColumn(0).getString());
@@ -64,6 +97,7 @@ ListOrderIndexesSetAside::ListOrderIndexesSetAside(SQLite::Database& db) : db_(d
   // and the import keeps the indexes row by row.
   db_.exec("SAVEPOINT set_aside_order_indexes");
   try {
+    const PagesOfCopiesLeftAsTheyAre fast(db_);
     for (const std::string& name : names) db_.exec("DROP INDEX \"" + name + "\"");
   } catch (const SQLite::Exception& e) {
     if ((e.getErrorCode() & 0xff) != SQLITE_LOCKED) throw;

@@ -35,8 +35,8 @@ class ImportPageCache {
   std::int64_t previous_;
 };
 
-// The list-order indexes of `file`, taken out inside the caller's transaction and created again,
-// each with the very text it had, by restore().
+// The list-order indexes of `file` (but the one an import only appends to), taken out inside
+// the caller's transaction and created again, each with the very text it had, by restore().
 class ListOrderIndexesSetAside {
  public:
   explicit ListOrderIndexesSetAside(SQLite::Database& db);

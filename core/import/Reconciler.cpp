@@ -26,7 +26,18 @@ constexpr const char* kEditLastLevel =
     "WHERE directory = ?2";
 constexpr const char* kLastUpdated = "SELECT lastup FROM directory WHERE directory = ?";
 constexpr const char* kSetLastUpdated = "UPDATE directory SET lastup = ? WHERE directory = ?";
-constexpr const char* kMarkFilesDeleted = "UPDATE file SET deleted = -1 WHERE directory = ?";
+// The files a line found, kept apart from the catalogue for the length of one import. A file's
+// row is rewritten once: updated when it is found, or marked at the end when it is not, instead
+// of marked first and then updated again.
+constexpr const char* kNoteFound = "INSERT OR IGNORE INTO temp.import_found (file) VALUES (?)";
+constexpr const char* kClearFound = "DELETE FROM temp.import_found";
+constexpr const char* kStartFound = "CREATE TEMP TABLE IF NOT EXISTS import_found (file INTEGER PRIMARY KEY); "
+                                    "DELETE FROM temp.import_found";
+constexpr const char* kLastFileKey = "SELECT coalesce(max(file), 0) FROM file";
+// A file already marked keeps its row as it is.
+constexpr const char* kMarkFilesDeleted =
+    "UPDATE file SET deleted = -1 WHERE directory = ?1 AND file <= ?2 AND deleted IS NOT -1 "
+    "AND file NOT IN (SELECT file FROM temp.import_found)";
 
 constexpr const char* kFindFile =
     "SELECT file FROM file WHERE site = ? AND directory = ? AND name = ? ORDER BY file LIMIT 1";
@@ -179,10 +190,30 @@ bool Reconciler::enterDirectory(const std::string& path, const std::optional<std
   if (!checkAlreadyLoaded(navigation_.currentDirectory, lastUpdated)) return false;
   progress_.setStatus(std::string(texts::kGotDirectory) + (title ? *title : path));
 
-  SQLite::Statement& mark = statements_(kMarkFilesDeleted);
-  mark.bind(1, navigation_.currentDirectory);
-  mark.exec();
+  if (toMark_.empty()) db_.exec(kStartFound);
+  toMark_.emplace_back(navigation_.currentDirectory, db_.execAndGet(kLastFileKey).getInt64());
   return true;
+}
+
+void Reconciler::noteFound(Key file) {
+  // Before any directory is entered there is nothing to mark, and no table to note in.
+  if (toMark_.empty()) return;
+  SQLite::Statement& note = statements_(kNoteFound);
+  note.bind(1, file);
+  note.exec();
+}
+
+void Reconciler::finish() {
+  if (toMark_.empty()) return;
+  SQLite::Statement& mark = statements_(kMarkFilesDeleted);
+  for (const auto& [directory, lastKey] : toMark_) {
+    mark.bind(1, directory);
+    mark.bind(2, lastKey);
+    mark.exec();
+    mark.reset();
+  }
+  toMark_.clear();
+  db_.exec(kClearFound);
 }
 
 bool Reconciler::addDirectoryPath(const std::string& path, const std::string& title, const std::string& lastUpdated) {
@@ -214,6 +245,7 @@ void Reconciler::addFile(const FileLine& file) {
     bindSize(updateFile_, 6, file.size);
     updateFile_.exec();
     updateFile_.reset();
+    noteFound(*found);
   } else {
     progress_.setCounter(ImportCounter::FilesAdded, ++counters_.filesAdded);
     insertFile_.bind(1, navigation_.currentSite);

@@ -1,6 +1,6 @@
 #pragma once
 // Brings the catalogue in line with one listing: finds or adds the site, every level of the
-// path and each listed file; marks the directory's other files deleted.
+// path and each listed file; marks the directory's other files deleted by finish().
 
 #include "core/browse/NavigationState.h"
 #include "core/catalogue/StatementCache.h"
@@ -14,6 +14,8 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace SQLite { class Database; }
 
@@ -36,12 +38,17 @@ class Reconciler : public ImportReceiver {
                           const std::string& lastUpdated) override;
   void addDirectoryOnly(const std::string& path) override;
 
+  // Marks deleted the files of every directory entered that no line of the import named. Called
+  // once, after the last line of an import that is to be kept; one that is rolled back needs it not.
+  void finish();
+
  private:
   bool enterDirectory(const std::string& path, const std::optional<std::string>& title, const std::string& lastUpdated);
   Key walkPath(const std::string& path, const std::optional<std::string>& title, bool titled);
   Key findOrAddLevel(const std::string& name, bool last, const std::optional<std::string>& title);
   Key findOrAddLevelInCatalogue(const std::string& name, bool last, const std::string& title);
   bool checkAlreadyLoaded(Key directory, const std::string& lastUpdated);
+  void noteFound(Key file);
 
   SQLite::Database& db_;
   NavigationState& navigation_;
@@ -60,6 +67,9 @@ class Reconciler : public ImportReceiver {
   // whether to load again is asked once.
   std::unordered_map<std::string, Key> levels_;  // key: site, parent key and name
   std::set<Key> entered_;
+  // Each entered directory with the last file key the catalogue held when it was entered: a
+  // file the import added has a later key and is never marked.
+  std::vector<std::pair<Key, Key>> toMark_;
   bool loadAgainAnswered_ = false;
 };
 

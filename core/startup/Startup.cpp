@@ -157,6 +157,7 @@ ImportRun runImportTransaction(Workspace& workspace, const std::string& file, St
     Reconciler reconciler(db, workspace.navigation, workspace.counters, ports.window, ports.messages);
     result = body(reconciler);
     if (result.outcome == ImportOutcome::Completed && values.flags.abort == 0) {
+      reconciler.finish();
       if (orderIndexes && !orderIndexes->none()) {
         ports.window.setStatus(std::string(texts::kSortingFileLists));
         orderIndexes->restore([&ports] { ports.window.yieldToWindowSystem(); });

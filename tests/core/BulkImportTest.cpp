@@ -102,22 +102,25 @@ const std::vector<std::string> kAllFileIndexes = {"file_by_date",    "file_by_de
                                                   "file_by_retrieve", "file_by_userdsc"};
 
 // A listing of fewer lines than a bulk load pays for keeps the indexes row by row; a large one
-// loads with the identity index alone. Both end with every index, as it was written, and whole.
+// loads with the identity index and the retrieve mark's (its rows only go at its end) alone. Both end with every index, as it was written, and whole.
 TEST_F(BulkImportTest, LargeListingLoadsWithoutTheOrderIndexesAndEndsWithEachOfThem) {
   struct Case {
     int lines;
     std::vector<std::string> indexesDuringImport;
   };
-  const Case cases[] = {{1000, kAllFileIndexes}, {25000, {"file_by_directory"}}};
+  const Case cases[] = {{1000, kAllFileIndexes}, {25000, {"file_by_directory", "file_by_retrieve"}}};
   int version = 2;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines);
     const std::vector<std::string> schemaBefore =
         test::queryRows(db(), "SELECT name, sql FROM sqlite_master WHERE type = 'index' ORDER BY name");
+    const int secureDelete = test::queryInt(db(), "PRAGMA secure_delete");
     duringImport.clear();
     watchIndexesDuringImport();
     ASSERT_EQ(import(write("listing.txt", indexOf(c.lines, std::to_string(version++)))), ImportRun::Committed);
     EXPECT_EQ(duringImport, c.indexesDuringImport);
+    // The drop frees its pages without zeroing them; the connection's own way comes back.
+    EXPECT_EQ(test::queryInt(db(), "PRAGMA secure_delete"), secureDelete);
     EXPECT_EQ(test::queryRows(db(), "SELECT name, sql FROM sqlite_master WHERE type = 'index' ORDER BY name"),
               schemaBefore);
     EXPECT_EQ(test::queryText(db(), "PRAGMA integrity_check"), "ok");
@@ -165,7 +168,7 @@ TEST_F(BulkImportTest, LargeImportNotCommittedLeavesTheCatalogueAsItWas) {
     watchIndexesDuringImport();
     if (c.arm) c.arm();
     EXPECT_EQ(import(listing, c.afterBody), c.run);
-    EXPECT_EQ(duringImport, std::vector<std::string>{"file_by_directory"});
+    EXPECT_EQ(duringImport, (std::vector<std::string>{"file_by_directory", "file_by_retrieve"}));
     EXPECT_EQ(image(), before);
   }
 }

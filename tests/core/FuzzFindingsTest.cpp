@@ -94,7 +94,10 @@ TEST_P(FuzzFindings, ImportKeepsTheCatalogueSound) {
     expectSound(db, "inside the import's transaction");
     EXPECT_EQ(test::queryText(db, "SELECT name || '|' || ifnull(date, 'NULL') || '|' || dsc FROM file ORDER BY file"),
               c.firstFile);
-    if (result.outcome == ImportOutcome::Completed && flags.abort == 0) transaction.commit();
+    if (result.outcome == ImportOutcome::Completed && flags.abort == 0) {
+      reconciler.finish();
+      transaction.commit();
+    }
   }
   expectSound(db, "after the import");
   if (result.outcome != ImportOutcome::Completed) {

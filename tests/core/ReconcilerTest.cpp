@@ -26,7 +26,10 @@ class ReconcilerTest : public ::testing::Test {
     flags = {};
     Reconciler reconciler(db(), navigation, counters, window, messages, statements);
     const ImportOutcome outcome = importIndexFile(dir.file("index"), reconciler, window, messages, flags).outcome;
-    if (outcome == ImportOutcome::Completed) transaction.commit();
+    if (outcome == ImportOutcome::Completed) {
+      reconciler.finish();
+      transaction.commit();
+    }
     return outcome;
   }
 
@@ -112,6 +115,55 @@ TEST_F(ReconcilerTest, EmptyBodyMarksEveryFileOfTheDirectoryDeleted) {
   ASSERT_EQ(import(index("/pub", "2", "no files today\n")), ImportOutcome::Completed);
   EXPECT_EQ(test::queryRows(db(), "SELECT name, deleted FROM file ORDER BY file"),
             (std::vector<std::string>{"A.ZIP|-1", "O.ZIP|0"}));
+}
+
+// The rows a listing does not name are found only after its last line: each kind below must end
+// as if every file of the directory had been marked deleted before the first line.
+TEST_F(ReconcilerTest, FilesNoLineNamesAreMarkedDeletedAtTheEnd) {
+  ASSERT_EQ(import(index("/pub", "1", "SAME.ZIP 940101 a\nTWIN.ZIP 940101 b\nGONE.ZIP 940101 c\nBACK.ZIP 940101 d\n"
+                                      "OLDER.ZIP 940101 o\n")),
+            ImportOutcome::Completed);
+  ASSERT_EQ(import(index("/pub", "2", "SAME.ZIP 940101 a\nTWIN.ZIP 940101 b\nGONE.ZIP 940101 c\n")),
+            ImportOutcome::Completed);
+  // A second row of one name (the line finds the older), a row of the directory stored under
+  // another site (no line finds it), and a row already marked that keeps its mark as it is.
+  db().exec("INSERT INTO file (directory, site, name, dsc, deleted) SELECT directory, site, 'twin.zip', 'second row', 0 "
+            "FROM directory WHERE name = 'pub' UNION ALL SELECT directory, 9, 'SAME.ZIP', 'other site', 0 FROM directory "
+            "WHERE name = 'pub'");
+  db().exec("UPDATE file SET notes = 'my note', retrieve = -1 WHERE name IN ('GONE.ZIP', 'BACK.ZIP')");
+  ASSERT_EQ(import(index("/pub", "3", "same.zip 950505 e\nTWIN.ZIP 950505 f\nBACK.ZIP 950505 g\nNEW.ZIP 950505 h\n"
+                                      "NEW.ZIP 950606 i\n")),
+            ImportOutcome::Completed);
+  EXPECT_EQ(test::queryRows(db(), "SELECT site, name, dsc, new, updated, deleted, retrieve, notes FROM file ORDER BY file"),
+            (std::vector<std::string>{"1|SAME.ZIP|e|0|-1|0|0|NULL", "1|TWIN.ZIP|f|0|-1|0|0|NULL",
+                                      "1|GONE.ZIP|c|0|-1|-1|-1|my note", "1|BACK.ZIP|g|0|-1|0|-1|my note",
+                                      "1|OLDER.ZIP|o|-1|0|-1|0|NULL",
+                                      "1|twin.zip|second row|0|0|-1|0|NULL", "9|SAME.ZIP|other site|0|0|-1|0|NULL",
+                                      "1|NEW.ZIP|i|0|-1|0|0|NULL"}));
+}
+
+// A listing of many directories (an ls-lR) may name one directory twice: the files of its first
+// part stay listed, and each directory marks only its own files.
+TEST_F(ReconcilerTest, ADirectoryNamedTwiceInOneImportKeepsTheFilesOfBothParts) {
+  ASSERT_EQ(import(index("/a", "1", "OLD.ZIP 940101 a\nSTAY.ZIP 940101 a\n")), ImportOutcome::Completed);
+  ASSERT_EQ(import(index("/b", "1", "OLD.ZIP 940101 b\n")), ImportOutcome::Completed);
+  SQLite::Transaction transaction(db());
+  Reconciler reconciler(db(), navigation, counters, window, messages);
+  reconciler.addSite("host1", "10.0.0.1");
+  FileLine line{"FIRST.ZIP", "1995-01-01", "first part"};
+  ASSERT_TRUE(reconciler.addListedDirectory("/a", std::nullopt, "2"));
+  reconciler.addFile(line);
+  ASSERT_TRUE(reconciler.addListedDirectory("/c", std::nullopt, "2"));
+  line.name = "ELSEWHERE.ZIP";
+  reconciler.addFile(line);
+  ASSERT_TRUE(reconciler.addListedDirectory("/a", std::nullopt, "2"));
+  line.name = "STAY.ZIP";
+  reconciler.addFile(line);
+  reconciler.finish();
+  transaction.commit();
+  EXPECT_EQ(test::queryRows(db(), "SELECT d.name, f.name, f.deleted FROM file AS f JOIN directory AS d "
+                                  "ON d.directory = f.directory ORDER BY f.file"),
+            (std::vector<std::string>{"a|OLD.ZIP|-1", "a|STAY.ZIP|0", "b|OLD.ZIP|0", "a|FIRST.ZIP|0", "c|ELSEWHERE.ZIP|0"}));
 }
 
 TEST_F(ReconcilerTest, IntermediateLevelImportedLaterGetsItsTitleAndAnEmptyLocalDescription) {
@@ -216,10 +268,12 @@ TEST_F(ReconcilerTest, LentStatementsServeEveryImportAsItsOwnWould) {
 }
 
 TEST_F(ReconcilerTest, EachFileLineCostsOneIndexedLookup) {
+  db().exec("CREATE TEMP TABLE import_found (file INTEGER PRIMARY KEY)");
   for (const char* sql : {"SELECT file FROM file WHERE site = 1 AND directory = 1 AND name = 'x' ORDER BY file LIMIT 1",
                           "SELECT directory FROM directory WHERE name = 'x' AND site = 1 AND above = 0 ORDER BY directory LIMIT 1",
                           "SELECT site FROM site WHERE ipname = 'x' ORDER BY site LIMIT 1",
-                          "UPDATE file SET deleted = -1 WHERE directory = 1"}) {
+                          "UPDATE file SET deleted = -1 WHERE directory = 1 AND file <= 10 AND deleted IS NOT -1 "
+                          "AND file NOT IN (SELECT file FROM temp.import_found)"}) {
     std::string plan;
     for (const std::string& row : test::queryRows(db(), std::string("EXPLAIN QUERY PLAN ") + sql)) plan += row + "\n";
     EXPECT_NE(plan.find("SEARCH"), std::string::npos) << sql << "\n" << plan;

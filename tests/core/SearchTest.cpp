@@ -307,6 +307,7 @@ class SearchIndexTest : public SearchTest {
     ImportFlags flags;
     Reconciler reconciler(db(), navigation, counters, window, messages);
     ASSERT_EQ(importIndexFile(dir.file("index"), reconciler, window, messages, flags).outcome, ImportOutcome::Completed);
+    reconciler.finish();
     transaction.commit();
   }
   // Searches are right while the index is behind, the index catches up with what is behind,

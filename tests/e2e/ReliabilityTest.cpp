@@ -185,6 +185,8 @@ void killImportAtRandomMoments(int earlierLines, int listingLines) {
   ASSERT_EQ(after.integrity, "ok");
   ASSERT_EQ(program.rows("SELECT count(*) FROM file WHERE deleted = 0"),
             std::vector<std::string>{std::to_string(listingLines + 6)});
+  // Most earlier files are not in the big listing: the kills also fall into their marking, after its last line.
+  ASSERT_GT(std::stoi(program.rows("SELECT count(*) FROM file WHERE deleted = -1").at(0)), earlierLines / 2);
   restore();
 
   std::mt19937 random(20261222);
