@@ -27,6 +27,7 @@ constexpr int kLabelRight = 1215;
 constexpr int kFieldWidth = 4635;
 constexpr int kFieldHeight = 435;
 constexpr int kSizeWidth = 1800;  // room for a size of twelve digits
+constexpr int kRowCaptionWidth = 1140;  // "Retrieved:" and a gap before its field
 
 using Kind = FieldBinding::Kind;
 
@@ -185,19 +186,21 @@ void MainPages::buildFilePage() {
   // Listings other than the star index give a file's size. It stands in the empty start of the
   // Deleted row, which the box's caption and the box leave free at the row's right end.
   auto* sizeCaption = new QLabel("Size:", p);
-  sizeCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  sizeCaption->setGeometry(twipsRect(0, 3360, kLabelRight, 315, p));
+  sizeCaption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  sizeCaption->setGeometry(twipsRect(1320, 3360, kRowCaptionWidth, 315, p));
   auto* size = new QLineEdit(p);
   size->setObjectName("txtSize");
-  size->setGeometry(twipsRect(1320, 3360, kSizeWidth, 315, p));
+  size->setGeometry(twipsRect(1320 + kRowCaptionWidth, 3360, kSizeWidth, 315, p));
   new FieldBinding(size, file, "size", Kind::DisplayOnly, localName);
-  // When the file was fetched, in the start of the Retrieve row as the size stands in the Deleted row.
+  // When the file was fetched, in the start of the Retrieve row as the size stands in the Deleted
+  // row. Both captions stand inside their rows: "Retrieved:" would run into the record buttons
+  // left of the fields.
   auto* retrievedCaption = new QLabel("Retrieved:", p);
-  retrievedCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  retrievedCaption->setGeometry(twipsRect(0, 3720, kLabelRight, 315, p));
+  retrievedCaption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  retrievedCaption->setGeometry(twipsRect(1320, 3720, kRowCaptionWidth, 315, p));
   auto* retrieved = new QLineEdit(p);
   retrieved->setObjectName("txtRetrieved");
-  retrieved->setGeometry(twipsRect(1320, 3720, kSizeWidth, 315, p));
+  retrieved->setGeometry(twipsRect(1320 + kRowCaptionWidth, 3720, kSizeWidth, 315, p));
   new FieldBinding(retrieved, file, "retrieved", Kind::DisplayOnly, localName);
   dataltfile_ = new NavBar("dataltfile", {}, Qt::Vertical, p);
   dataltfile_->setGeometry(twipsRect(180, 1860, 330, 2370, p));
