@@ -1,6 +1,7 @@
 #include "core/catalogue/KeyWindow.h"
 
 #include "core/catalogue/DataSource.h"
+#include "core/catalogue/ListCounter.h"
 
 #include <sqlite3.h>
 
@@ -40,7 +41,7 @@ bool sameName(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-KeyWindow::KeyWindow(SQLite::Database& db, const RecordSource& source)
+KeyWindow::KeyWindow(SQLite::Database& db, const RecordSource& source, const std::shared_ptr<ListCounter>& counter)
     : db_(db), table_(source.table), keyColumn_(source.keyColumn), condition_(source.condition),
       parameters_(source.parameters) {
   const auto& order = source.order;
@@ -66,10 +67,78 @@ KeyWindow::KeyWindow(SQLite::Database& db, const RecordSource& source)
     size_ = static_cast<std::int64_t>(all_.size());
     return;
   }
-  SQLite::Statement count(db_, "SELECT count(*) FROM " + table_ + (condition_.empty() ? "" : " WHERE " + condition_));
+  // A count off this thread sees what was committed; inside a transaction of this connection the
+  // list may differ from that, and is counted here.
+  if (!counter || sqlite3_get_autocommit(db_.getHandle()) == 0) {
+    counted_ = false;
+    countNow();
+    return;
+  }
+  Reading first = read(false, std::nullopt, 0, kPageRows);
+  Page p;
+  p.keys = std::move(first.keys);
+  if (!first.anchors.empty()) {
+    p.first = first.anchors.front();
+    p.last = first.anchors.back();
+  }
+  size_ = static_cast<std::int64_t>(p.keys.size());
+  counted_ = size_ < kPageRows;
+  pages_.emplace(0, std::move(p));
+  recent_.push_front(0);
+  if (!counted_) {
+    counter_ = counter;
+    askCount();
+  }
+}
+
+std::string KeyWindow::countSql() const {
+  return "SELECT count(*) FROM " + table_ + (condition_.empty() ? "" : " WHERE " + condition_);
+}
+
+std::pair<std::int64_t, std::int64_t> KeyWindow::catalogueVersion() const {
+  return {sqlite3_total_changes64(db_.getHandle()), db_.execAndGet("PRAGMA data_version").getInt64()};
+}
+
+void KeyWindow::askCount() {
+  const auto counter = counter_.lock();
+  const char* path = sqlite3_db_filename(db_.getHandle(), "main");
+  if (!counter || !path || !*path) {
+    countNow();
+    return;
+  }
+  askedAt_ = catalogueVersion();
+  counter->count(path, countSql(), parameters_, alive_,
+                 [this](std::optional<std::int64_t> rows) { countArrived(rows); });
+}
+
+void KeyWindow::countArrived(std::optional<std::int64_t> rows) {
+  if (counted_) return;
+  try {
+    if (!rows) {
+      countNow();
+    } else if (catalogueVersion() != askedAt_) {
+      // Written since (an edit committed on a move, another FOLIOT's import): the count may not
+      // be of the rows this list shows.
+      askCount();
+    } else {
+      size_ = *rows;
+      counted_ = true;
+      lengthKnown.fire();
+    }
+  } catch (const std::exception&) {
+    // The catalogue cannot be read now; the list keeps its first page, and a jump to its end
+    // counts again.
+  }
+}
+
+void KeyWindow::countNow() {
+  if (counted_) return;
+  SQLite::Statement count(db_, countSql());
   bindParameters(count);
   count.executeStep();
   size_ = count.getColumn(0).getInt64();
+  counted_ = true;
+  lengthKnown.fire();
 }
 
 KeyWindow::KeyWindow(SQLite::Database& db, std::vector<Key> keys)
@@ -108,6 +177,7 @@ std::optional<std::int64_t> KeyWindow::rowOf(Key key) {
   if (!find.executeStep()) return std::nullopt;
   const Anchor anchor = anchorOf(find, 0, key);
   const std::int64_t row = countBefore(anchor);
+  if (row >= size_) countNow();
   if (row >= size_) return std::nullopt;
   // The page around it is shown next, and a second find of the same key (the other data source
   // on this list) finds it there.

@@ -3,8 +3,11 @@
 // from count(*), a page from one LIMIT query: after the page before it, or before the page after
 // it, by the order's columns and the key (keyset), or by OFFSET from the nearer end of the list.
 // A list of ten million files costs a count and a few dozen pages, never a reading of every key.
+// Given a counter, a long list reads its first page and is counted off the window's thread: its
+// length is that page's until the count arrives (lengthKnown), or until countNow().
 // A record source whose order is not one column and its key (or its key alone) is read whole.
 
+#include "core/Signal.h"
 #include "core/browse/NavigationState.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -12,6 +15,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,11 +23,13 @@
 namespace foliot {
 
 struct RecordSource;
+class ListCounter;
 
 class KeyWindow {
  public:
-  // Counts the rows of source (or reads its keys, when its order cannot be paged).
-  KeyWindow(SQLite::Database& db, const RecordSource& source);
+  // Counts the rows of source (or reads its keys, when its order cannot be paged); with a
+  // counter, a list longer than a page is counted by it instead.
+  KeyWindow(SQLite::Database& db, const RecordSource& source, const std::shared_ptr<ListCounter>& counter = {});
   // Keys read elsewhere (a search read on another connection), held whole.
   KeyWindow(SQLite::Database& db, std::vector<Key> keys);
 
@@ -32,6 +38,12 @@ class KeyWindow {
   // The row that holds key; none when the list has no such row.
   std::optional<std::int64_t> rowOf(Key key);
   bool paged() const { return paged_; }
+  // Whether size() is the list's length, not only its first page's.
+  bool counted() const { return counted_; }
+  // Counts the list here and now when its count has not arrived.
+  void countNow();
+  // The count arrived, or countNow() counted: size() is the list's length.
+  Signal lengthKnown;
 
   static constexpr std::int64_t kPageRows = 256;
   static constexpr std::size_t kCachedPages = 32;
@@ -58,6 +70,10 @@ class KeyWindow {
   Reading read(bool reversed, const std::optional<Anchor>& after, std::int64_t offset, std::int64_t limit);
   std::int64_t countBefore(const Anchor& anchor);
   std::vector<std::string> parts(bool down, bool anchorNull) const;
+  void askCount();
+  void countArrived(std::optional<std::int64_t> rows);
+  std::string countSql() const;
+  std::pair<std::int64_t, std::int64_t> catalogueVersion() const;
   static Anchor anchorOf(SQLite::Statement& query, int column, Key key);
   static void bindValue(SQLite::Statement& statement, const Anchor& anchor);
   std::string orderBy(bool reversed) const;
@@ -70,6 +86,10 @@ class KeyWindow {
   bool descending_ = false;
   bool paged_ = false;
   std::int64_t size_ = 0;
+  bool counted_ = true;
+  std::weak_ptr<ListCounter> counter_;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // a count on its way asks whether this still is
+  std::pair<std::int64_t, std::int64_t> askedAt_;          // the catalogue as the count was asked on
   std::vector<Key> all_;  // an order that is not paged: every key
   std::map<std::int64_t, Page> pages_;
   std::list<std::int64_t> recent_;  // page indexes, the most recently used first
