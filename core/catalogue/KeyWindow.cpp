@@ -107,8 +107,8 @@ void KeyWindow::askCount() {
     return;
   }
   askedAt_ = catalogueVersion();
-  counter->count(path, countSql(), parameters_, alive_,
-                 [this](std::optional<std::int64_t> rows) { countArrived(rows); });
+  asked_ = counter->count(path, countSql(), parameters_, alive_,
+                          [this](std::optional<std::int64_t> rows) { countArrived(rows); });
 }
 
 void KeyWindow::countArrived(std::optional<std::int64_t> rows) {
@@ -133,10 +133,24 @@ void KeyWindow::countArrived(std::optional<std::int64_t> rows) {
 
 void KeyWindow::countNow() {
   if (counted_) return;
-  SQLite::Statement count(db_, countSql());
-  bindParameters(count);
-  count.executeStep();
-  size_ = count.getColumn(0).getInt64();
+  std::optional<std::int64_t> rows;
+  // The count on its way is nearer its end than one begun now, and a second would share the
+  // machine with it.
+  if (asked_.valid() && !counter_.expired()) {
+    try {
+      rows = asked_.get();
+    } catch (const std::future_error&) {
+      // The counter ended without it.
+    }
+    if (catalogueVersion() != askedAt_) rows.reset();
+  }
+  if (!rows) {
+    SQLite::Statement count(db_, countSql());
+    bindParameters(count);
+    count.executeStep();
+    rows = count.getColumn(0).getInt64();
+  }
+  size_ = *rows;
   counted_ = true;
   lengthKnown.fire();
 }

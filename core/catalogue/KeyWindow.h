@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <list>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -90,6 +91,7 @@ class KeyWindow {
   std::weak_ptr<ListCounter> counter_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // a count on its way asks whether this still is
   std::pair<std::int64_t, std::int64_t> askedAt_;          // the catalogue as the count was asked on
+  std::shared_future<std::optional<std::int64_t>> asked_;   // the count on its way
   std::vector<Key> all_;  // an order that is not paged: every key
   std::map<std::int64_t, Page> pages_;
   std::list<std::int64_t> recent_;  // page indexes, the most recently used first

@@ -29,11 +29,15 @@ ListCounter::~ListCounter() {
   wake_.notify_all();
 }
 
-void ListCounter::count(std::string path, std::string sql, std::vector<std::string> parameters,
-                        std::weak_ptr<void> asker, Done done) {
+std::shared_future<std::optional<std::int64_t>> ListCounter::count(std::string path, std::string sql,
+                                                                    std::vector<std::string> parameters,
+                                                                    std::weak_ptr<void> asker, Done done) {
+  Job job{std::move(path), std::move(sql), std::move(parameters), std::move(asker), std::move(done), {}};
+  std::shared_future<std::optional<std::int64_t>> result = job.result.get_future().share();
   std::lock_guard lock(mutex_);
-  jobs_.push_back(Job{std::move(path), std::move(sql), std::move(parameters), std::move(asker), std::move(done)});
+  jobs_.push_back(std::move(job));
   wake_.notify_all();
+  return result;
 }
 
 void ListCounter::run(std::stop_token stop) {
@@ -50,8 +54,12 @@ void ListCounter::run(std::stop_token stop) {
       jobs_.pop_front();
     }
     // A list replaced before its count began (the user went on choosing) needs none.
-    if (job.asker.expired()) continue;
+    if (job.asker.expired()) {
+      job.result.set_value(std::nullopt);
+      continue;
+    }
     const std::optional<std::int64_t> rows = countOf(job);
+    job.result.set_value(rows);
     post_([asker = job.asker, done = std::move(job.done), rows] {
       if (!asker.expired()) done(rows);
     });

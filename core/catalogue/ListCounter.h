@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -32,9 +33,11 @@ class ListCounter {
   ListCounter& operator=(const ListCounter&) = delete;
 
   // Runs sql (one count, parameters bound to ?1, ?2, ...) on the catalogue at path and posts
-  // done with its result, unless asker has gone by then.
-  void count(std::string path, std::string sql, std::vector<std::string> parameters, std::weak_ptr<void> asker,
-             Done done);
+  // done with its result, unless asker has gone by then. The result can also be waited for (a
+  // jump to the list's end before it has arrived): it is the same as done's.
+  std::shared_future<std::optional<std::int64_t>> count(std::string path, std::string sql,
+                                                         std::vector<std::string> parameters,
+                                                         std::weak_ptr<void> asker, Done done);
 
  private:
   struct Job {
@@ -42,6 +45,7 @@ class ListCounter {
     std::vector<std::string> parameters;
     std::weak_ptr<void> asker;
     Done done;
+    std::promise<std::optional<std::int64_t>> result;
   };
   void run(std::stop_token stop);
   std::optional<std::int64_t> countOf(const Job& job);
