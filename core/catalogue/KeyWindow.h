@@ -48,6 +48,8 @@ class KeyWindow {
 
   static constexpr std::int64_t kPageRows = 256;
   static constexpr std::size_t kCachedPages = 32;
+  // A range at most this many times the list's rows long is read instead of the rows one by one.
+  static constexpr std::int64_t kDenseRange = 4;
 
  private:
   struct Anchor {
@@ -79,6 +81,7 @@ class KeyWindow {
   static void bindValue(SQLite::Statement& statement, const Anchor& anchor);
   std::string orderBy(bool reversed) const;
   std::string selectFrom(const std::string& condition) const;
+  std::string within() const;  // the range's condition, ANDed; empty without one
   void bindParameters(SQLite::Statement& statement) const;
 
   SQLite::Database& db_;
@@ -89,6 +92,9 @@ class KeyWindow {
   std::int64_t size_ = 0;
   bool counted_ = true;
   std::weak_ptr<ListCounter> counter_;
+  // A narrowed list whose keys lie close together: its first and last key, read as that range
+  // of the table in key order.
+  std::optional<std::pair<Key, Key>> range_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // a count on its way asks whether this still is
   std::pair<std::int64_t, std::int64_t> askedAt_;          // the catalogue as the count was asked on
   std::shared_future<std::optional<std::int64_t>> asked_;   // the count on its way

@@ -88,10 +88,18 @@ std::vector<std::vector<std::int64_t>> visits(std::int64_t n) {
 }
 
 TEST_F(PagedList, EveryOrderReadsTheWholeStatementsRowsAndFindsEachKey) {
-  const int modes[] = {10, 11, 12, 13, 14, 15, 16, 0, 1, 2, 3, 4, 5, 6};
-  for (const int mode : modes) {
-    SCOPED_TRACE("mode " + std::to_string(mode));
-    const RecordSource source = fileListSource(mode, 2);
+  // Directory 4's files lie far apart among the keys (added by later listings): its list reads
+  // them by its index, where directory 2's are read as one range of the table.
+  db().exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+            "INSERT INTO file (file, directory, site, name, date, dsc, userdsc, new, deleted, retrieve) "
+            "SELECT 5000 + i * 40, 4, 1, 'S' || (i % 50), '1995-0' || (1 + i % 9) || '-01', 'e' || (i % 60), "
+            "  CASE WHEN i % 3 = 0 THEN NULL ELSE 'v' || (i % 7) END, -(i % 2), -(i % 3 = 1), -(i % 5 = 2) "
+            "FROM n");
+  const int modes[] = {10, 11, 12, 13, 14, 15, 16, 0, 1, 2, 3, 4, 5, 6, 100, 101, 102, 103, 104, 105, 106};
+  for (const int given : modes) {
+    SCOPED_TRACE("mode " + std::to_string(given));
+    const int mode = given % 100;
+    const RecordSource source = fileListSource(mode, given >= 100 ? 4 : 2);
     const std::vector<Key> expected = wholeKeys(source);
     ASSERT_GT(expected.size(), static_cast<std::size_t>(2 * KeyWindow::kPageRows));
 
