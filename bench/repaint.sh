@@ -11,7 +11,8 @@
 #
 # The folders are those of a kept bench/filelist.sh run (FOLIOT_BENCH_KEEP=1): program/ and
 # program-small/, each a catalogue beside a copy of foliot, which BUILD_DIR's foliot (default
-# build/) replaces. The program is killed at the end of each run, so the catalogues keep no
+# build/) replaces. (A second foliot from the same folder would hand over to the first: the
+# benchmarks of foliot-filelist-bench that start it must not run meanwhile.) The program is killed at the end of each run, so the catalogues keep no
 # window settings. FOLIOT_BENCH_RUNS (default 3) runs of each.
 set -euo pipefail
 
@@ -72,6 +73,7 @@ run_keys() {
   FOLIOT_PAINT_LOG="$paint" FOLIOT_WINDOW_LOG="$windows" FOLIOT_MESSAGE_LOG="$work/messages.log" \
     "$folder/foliot" >/dev/null 2>&1 &
   local pid=$!
+  pids+=("$pid")
   for _ in $(seq 300); do [ -f "$windows" ] && break; sleep 0.1; done
   [ -f "$windows" ] || { echo "foliot did not open its windows in $folder" >&2; kill -9 "$pid"; return 1; }
   local title window
