@@ -79,7 +79,7 @@ KeyWindow::KeyWindow(SQLite::Database& db, const RecordSource& source, const std
     size_ = span.getColumn(0).getInt64();
     if (size_ > 0) {
       const Key low = span.getColumn(1).getInt64(), high = span.getColumn(2).getInt64();
-      if (high - low < kDenseRange * size_) range_ = std::make_pair(low, high);
+      if (high - low < kDenseRange * size_ && !coveredByIndex()) range_ = std::make_pair(low, high);
     }
     return;
   }
@@ -266,6 +266,16 @@ KeyWindow::Page KeyWindow::readPage(std::int64_t index) {
 std::string KeyWindow::orderBy(bool reversed) const {
   const char* direction = (descending_ != reversed) ? " DESC" : "";
   return " ORDER BY " + (sortColumn_.empty() ? "" : sortColumn_ + direction + ", ") + keyColumn_ + direction;
+}
+
+bool KeyWindow::coveredByIndex() const {
+  // An index that holds the order's column as well (a directory's names) reads no row at all.
+  SQLite::Statement plan(db_, "EXPLAIN QUERY PLAN " + selectFrom("") + orderBy(false) + " LIMIT 1");
+  bindParameters(plan);
+  while (plan.executeStep()) {
+    if (plan.getColumn(3).getString().find("COVERING INDEX") != std::string::npos) return true;
+  }
+  return false;
 }
 
 std::string KeyWindow::within() const {

@@ -82,6 +82,7 @@ class KeyWindow {
   std::string orderBy(bool reversed) const;
   std::string selectFrom(const std::string& condition) const;
   std::string within() const;  // the range's condition, ANDed; empty without one
+  bool coveredByIndex() const;
   void bindParameters(SQLite::Statement& statement) const;
 
   SQLite::Database& db_;
