@@ -268,6 +268,14 @@ std::string KeyWindow::orderBy(bool reversed) const {
   return " ORDER BY " + (sortColumn_.empty() ? "" : sortColumn_ + direction + ", ") + keyColumn_ + direction;
 }
 
+std::vector<std::string> KeyWindow::rangeParts(std::vector<std::string> split) const {
+  // Read as a range of the table, each part would be a walk of the whole range: one walk for all.
+  if (!range_ || split.size() < 2) return split;
+  std::string joined;
+  for (const std::string& part : split) joined += (joined.empty() ? "((" : " OR (") + part + ")";
+  return {joined + ")"};
+}
+
 bool KeyWindow::coveredByIndex() const {
   // An index that holds the order's column as well (a directory's names) reads no row at all.
   SQLite::Statement plan(db_, "EXPLAIN QUERY PLAN " + selectFrom("") + orderBy(false) + " LIMIT 1");
@@ -357,7 +365,7 @@ KeyWindow::Reading KeyWindow::read(bool reversed, const std::optional<Anchor>& a
     collect(query);
     return reading;
   }
-  for (const std::string& part : parts(descending_ != reversed, !after->value)) {
+  for (const std::string& part : rangeParts(parts(descending_ != reversed, !after->value))) {
     const auto left = limit - static_cast<std::int64_t>(reading.keys.size());
     if (left <= 0) break;
     const std::string sql = selectFrom(part) + orderBy(reversed) + " LIMIT :limit";
@@ -374,7 +382,7 @@ KeyWindow::Reading KeyWindow::read(bool reversed, const std::optional<Anchor>& a
 std::int64_t KeyWindow::countBefore(const Anchor& anchor) {
   // The rows before it are the rows after it with the order reversed.
   std::int64_t rows = 0;
-  for (const std::string& part : parts(!descending_, !anchor.value)) {
+  for (const std::string& part : rangeParts(parts(!descending_, !anchor.value))) {
     const std::string sql = "SELECT count(*) FROM " + table_ + (range_ ? " NOT INDEXED" : "") + " WHERE " +
                             (condition_.empty() ? "" : "(" + condition_ + ")" + within() + " AND ") + part;
     SQLite::Statement count(db_, sql);

@@ -83,6 +83,7 @@ class KeyWindow {
   std::string selectFrom(const std::string& condition) const;
   std::string within() const;  // the range's condition, ANDed; empty without one
   bool coveredByIndex() const;
+  std::vector<std::string> rangeParts(std::vector<std::string> split) const;
   void bindParameters(SQLite::Statement& statement) const;
 
   SQLite::Database& db_;
