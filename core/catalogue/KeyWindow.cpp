@@ -72,14 +72,17 @@ KeyWindow::KeyWindow(SQLite::Database& db, const RecordSource& source, const std
     // ten million, 10 ms). Imported together, their keys lie close: reading that range of the
     // table in key order is a few thousand pages read in turn, where the rows one by one in the
     // index's order would be a page each (25 ms against 200 ms for 100,000 files).
-    SQLite::Statement span(db_, "SELECT count(*), min(" + keyColumn_ + "), max(" + keyColumn_ + ") FROM " + table_ +
-                                    " WHERE " + condition_);
+    // The first and last key are only worth their cost (twice the count's) where a range helps.
+    const bool covered = coveredByIndex();
+    SQLite::Statement span(db_, "SELECT count(*)" +
+                                    (covered ? std::string() : ", min(" + keyColumn_ + "), max(" + keyColumn_ + ")") +
+                                    " FROM " + table_ + " WHERE " + condition_);
     bindParameters(span);
     span.executeStep();
     size_ = span.getColumn(0).getInt64();
-    if (size_ > 0) {
+    if (size_ > 0 && !covered) {
       const Key low = span.getColumn(1).getInt64(), high = span.getColumn(2).getInt64();
-      if (high - low < kDenseRange * size_ && !coveredByIndex()) range_ = std::make_pair(low, high);
+      if (high - low < kDenseRange * size_) range_ = std::make_pair(low, high);
     }
     return;
   }
