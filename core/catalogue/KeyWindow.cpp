@@ -45,9 +45,8 @@ KeyWindow::KeyWindow(SQLite::Database& db, const RecordSource& source, const std
     : db_(db), table_(source.table), keyColumn_(source.keyColumn), condition_(source.condition),
       parameters_(source.parameters) {
   const auto& order = source.order;
-  // A list narrowed by a bound value (one directory's files) is at most a directory long, and
-  // read whole it is quicker in every order than pages that each sort the directory again
-  // (0.2-0.3 s a directory of 100,000 files in a catalogue of ten million, against 25-120 ms).
+  // A list narrowed by a bound value (a search's matches) has no index of its own to page by:
+  // read whole it is quicker than pages that each find the matches again.
   const bool narrowed = !source.parameters.empty();
   // A page continues from the row before it only where the order is total and one index can
   // serve it: one column and the key, both the same way, or the key alone.

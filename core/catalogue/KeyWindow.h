@@ -4,7 +4,9 @@
 // it, by the order's columns and the key (keyset), or by OFFSET from the nearer end of the list.
 // A list of ten million files costs a count and a few dozen pages, never a reading of every key.
 // Given a counter, a long list reads its first page and is counted off the window's thread: its
-// length is that page's until the count arrives (lengthKnown), or until countNow().
+// length is that page's until the count arrives (lengthKnown), or until countNow(). A list
+// narrowed by a condition (a directory's files) is counted at once by its own index, and its
+// pages read from the range of the table its keys lie in, when they lie close together.
 // A record source whose order is not one column and its key (or its key alone) is read whole.
 
 #include "core/Signal.h"
