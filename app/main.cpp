@@ -25,6 +25,7 @@
 #include "gui/RetrieveDialog.h"
 
 #include "FoliotApplication.h"
+#include "PaintLog.h"
 #include "SingleInstance.h"
 #include "TerminationWatcher.h"
 #include "core/import/ImportTexts.h"
@@ -207,6 +208,7 @@ int main(int argc, char* argv[]) {
   int qtArgc = 1;
   FoliotApplication app(qtArgc, argv);
   QApplication::setApplicationName("FOLIOT");
+  PaintLog::installIfAsked();
   // A FOLIOT already running on this catalogue takes the file, and this start ends.
   SingleInstance instance(foliot::currentExecutablePath());
   if (instance.handOver(commandLine)) return EXIT_SUCCESS;

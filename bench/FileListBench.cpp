@@ -7,8 +7,9 @@
 //
 //   BM_AllFilesFirstScreen/order:N  an "All Files" item (mode 10 + N): both data sources read
 //                                   again, the first screen of the list and the File page read
-//   BM_AllFilesLastRow/order:N      Ctrl+End in that list: its last row current, the screen
-//                                   above it read
+//   BM_AllFilesLastRow/order:N/counted:C  Ctrl+End in that list: its last row current, the
+//                                   screen above it read; C 0 before its count has arrived (so
+//                                   counted then), 1 after
 //   BM_OpenFromAllFiles/order:N     a double-click on the middle row of that list: its
 //                                   directory listed (mode N) with the file selected, and the
 //                                   screen around it read
@@ -43,6 +44,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMetaObject>
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <benchmark/benchmark.h>
@@ -99,6 +101,10 @@ std::unique_ptr<Workspace> openWorkspace() {
   ws->startup.programDirectory = programDir;
   ws->startup.cataloguePath = cataloguePath();
   ws->catalogue = std::make_unique<Catalogue>(ws->startup.cataloguePath);
+  // As FrmMain has it: long lists counted on a thread of their own, the count posted back.
+  ws->counter = std::make_shared<ListCounter>([](std::function<void()> call) {
+    QMetaObject::invokeMethod(qApp, std::move(call), Qt::QueuedConnection);
+  });
   ws->attachDataSources();
   connectDataSources(*ws);
   ScriptedMessages messages;
@@ -110,6 +116,17 @@ std::unique_ptr<Workspace> openWorkspace() {
   ws->mainTab = kFileTab;
   loadMainWindowData(*ws);  // the first activation
   return ws;
+}
+
+// The window's events until the file list's count has arrived; its seconds.
+double waitForCount(Workspace& ws) {
+  const auto start = Clock::now();
+  QElapsedTimer timer;
+  timer.start();
+  while (!ws.data.filesList.lengthKnown() && timer.elapsed() < 30000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+  }
+  return secondsSince(start);
 }
 
 Workspace& sharedWorkspace() {
@@ -203,15 +220,21 @@ void BM_AllFilesFirstScreen(benchmark::State& state) {
   const int mode = 10 + static_cast<int>(state.range(0));
   const std::string keysQuery = fileListSource(mode, 0).keysQuery;
   Comparison comparison;
+  double counting = 0;
   for (auto _ : state) {
+    waitForCount(ws);
     const auto start = Clock::now();
     chooseFileListMode(ws, mode);
     readScreen(ws, 0);
     const double seconds = secondsSince(start);
+    // Untimed: the grid's scroll bar right when the count arrives, from the item chosen.
+    waitForCount(ws);
+    counting += secondsSince(start);
     const ShellRun shell = runShell(keysQuery);
     if (shellFailed(state, shell)) break;
     comparison.add(state, seconds, shell.seconds);
   }
+  if (comparison.runs > 0) state.counters["count_ms"] = counting / comparison.runs * 1000;
   if (ws.data.filesList.rowCount() != ws.data.file.rowCount() || ws.data.filesList.rowCount() == 0) {
     state.SkipWithError("the two data sources disagree or list nothing");
   }
@@ -224,12 +247,17 @@ void BM_AllFilesFirstScreen(benchmark::State& state) {
 void BM_AllFilesLastRow(benchmark::State& state) {
   Workspace& ws = sharedWorkspace();
   const int mode = 10 + static_cast<int>(state.range(0));
+  const bool counted = state.range(1) != 0;
   const std::string keysQuery = fileListSource(mode, 0).keysQuery;
   Comparison comparison;
   for (auto _ : state) {
+    waitForCount(ws);
     chooseFileListMode(ws, mode);
+    if (counted) waitForCount(ws);
     DataSource& list = ws.data.filesList;
     const auto start = Clock::now();
+    // As the grid's Ctrl+End: the length first, where the count is still on its way.
+    list.learnLength();
     list.setCurrentRow(list.rowCount() - 1);
     readScreen(ws, list.rowCount() - kScreenRows);
     const double seconds = secondsSince(start);
@@ -248,7 +276,9 @@ void BM_OpenFromAllFiles(benchmark::State& state) {
   SQLite::Statement directoryOf(ws.catalogue->db(), "SELECT directory FROM file WHERE file = ?");
   Comparison comparison;
   for (auto _ : state) {
+    waitForCount(ws);
     chooseFileListMode(ws, 10 + order);
+    waitForCount(ws);
     DataSource& list = ws.data.filesList;
     list.setCurrentRow(list.rowCount() / 2);  // a click on it first, as before a double-click
     const Key key = *list.currentKey();
@@ -285,6 +315,7 @@ void BM_ChangeDirectory(benchmark::State& state) {
   std::size_t next = 0;
   for (auto _ : state) {
     next = (next + 37) % fileDirectories.size();
+    waitForCount(ws);
     const auto start = Clock::now();
     ws.navigation.currentDirectory = fileDirectories[next];
     changeDirectory(ws);
@@ -317,6 +348,8 @@ void BM_AllFilesMemory(benchmark::State& state) {
     std::ofstream("/proc/self/clear_refs") << "5";
     chooseFileListMode(*ws, mode);
     readScreen(*ws, 0);
+    // The count's own connection and its page cache belong to the list too.
+    waitForCount(*ws);
     after = statusKb("VmRSS");
     peak = statusKb("VmHWM");
   }
@@ -602,7 +635,12 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("BM_StartUp/first", BM_StartUp)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
   benchmark::RegisterBenchmark("BM_StartUp/again", BM_StartUp)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
   benchmark::RegisterBenchmark("BM_AllFilesFirstScreen", BM_AllFilesFirstScreen)->Apply(orders)->Iterations(10)->UseManualTime();
-  benchmark::RegisterBenchmark("BM_AllFilesLastRow", BM_AllFilesLastRow)->Apply(orders)->Iterations(10)->UseManualTime();
+  benchmark::RegisterBenchmark("BM_AllFilesLastRow", BM_AllFilesLastRow)
+      ->ArgNames({"order", "counted"})
+      ->ArgsProduct({benchmark::CreateDenseRange(0, 6, 1), {0, 1}})
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(10)
+      ->UseManualTime();
   benchmark::RegisterBenchmark("BM_OpenFromAllFiles", BM_OpenFromAllFiles)->Apply(orders)->Iterations(10)->UseManualTime();
   benchmark::RegisterBenchmark("BM_ChangeDirectory", BM_ChangeDirectory)->Apply(orders)->Iterations(20)->UseManualTime();
   for (int order = 0; order < 7; ++order) {

@@ -9,6 +9,7 @@
 #include "core/catalogue/Catalogue.h"
 #include "core/catalogue/CatalogueRun.h"
 #include "core/catalogue/DataSource.h"
+#include "core/catalogue/ListCounter.h"
 #include "core/import/ImportState.h"
 
 #include <functional>
@@ -69,11 +70,16 @@ struct Workspace {
   bool showMainChecked = false;  // "&Show Main on Retrieve"
   DataSources data;
   BrowseTexts texts;
+  // Counts long lists off the window's thread; without one (tests, tools) a list counts itself.
+  std::shared_ptr<ListCounter> counter;
 
   // Gives every data source the open catalogue (or none while it is closed).
   void attachDataSources() {
     SQLite::Database* db = catalogue ? &catalogue->db() : nullptr;
-    data.forEach([db](DataSource& d) { d.attach(db); });
+    data.forEach([this, db](DataSource& d) {
+      d.attach(db);
+      d.countWith(counter);
+    });
   }
 
   // Work that holds a transaction open while the window system runs between its steps (see

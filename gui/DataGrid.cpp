@@ -60,8 +60,11 @@ DataGrid::DataGrid(const QString& name, DataSource& source, QWidget* parent)
 bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
   // Enter on a row opens it as a double-click does, so that the keyboard alone gets around.
   if (watched == view_ && event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
+    const auto* press = static_cast<QKeyEvent*>(event);
+    const int key = press->key();
     const QModelIndex current = view_->currentIndex();
+    // The last row is the list's, not its first page's, before the count has arrived too.
+    if (key == Qt::Key_End && (press->modifiers() & Qt::ControlModifier)) source_.learnLength();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && current.isValid()) {
       source_.setCurrentRow(current.row());
       emit rowDoubleClicked();

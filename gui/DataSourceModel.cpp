@@ -19,10 +19,25 @@ QString cellText(const std::string& value) {
 
 }  // namespace
 
-DataSourceModel::DataSourceModel(DataSource& source, QObject* parent) : QAbstractTableModel(parent), source_(source) {
+DataSourceModel::DataSourceModel(DataSource& source, QObject* parent)
+    : QAbstractTableModel(parent), source_(source), rows_(static_cast<int>(source.rowCount())) {
   onReset_ = source_.reset.connect([this] {
     beginResetModel();
+    rows_ = static_cast<int>(source_.rowCount());
     endResetModel();
+  });
+  // The rows after the first page come in when the list's count does: the view keeps its place.
+  onCounted_ = source_.counted.connect([this] {
+    const int rows = static_cast<int>(source_.rowCount());
+    if (rows > rows_) {
+      beginInsertRows({}, rows_, rows - 1);
+      rows_ = rows;
+      endInsertRows();
+    } else if (rows < rows_) {
+      beginRemoveRows({}, rows, rows_ - 1);
+      rows_ = rows;
+      endRemoveRows();
+    }
   });
   onRows_ = source_.rowsChanged.connect([this] {
     if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
@@ -36,7 +51,7 @@ void DataSourceModel::setColumns(std::vector<GridColumn> columns) {
 }
 
 int DataSourceModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(source_.rowCount());
+  return parent.isValid() ? 0 : rows_;
 }
 
 int DataSourceModel::columnCount(const QModelIndex& parent) const {

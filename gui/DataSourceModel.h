@@ -36,7 +36,8 @@ class DataSourceModel : public QAbstractTableModel {
  private:
   DataSource& source_;
   std::vector<GridColumn> columns_;
-  Subscription onReset_, onRows_;
+  Subscription onReset_, onRows_, onCounted_;
+  int rows_ = 0;  // as the view was last told
 };
 
 }  // namespace foliot::gui

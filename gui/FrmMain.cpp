@@ -47,6 +47,10 @@ FrmMain::FrmMain(Workspace& ws, Messages& messages, EditorLauncher& editor, QWid
   qApp->installEventFilter(new FileDropToWindow(this));
   buildMenus();
   buildSearch();
+  // Long lists show their first page at once and learn their length from this counter.
+  ws_.counter = std::make_shared<ListCounter>([this](std::function<void()> call) {
+    QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+  });
   onTexts_ = ws_.textsSignal.connect([this] {
     pages_->status()->setText(QString::fromStdString(ws_.texts.status));
     // A change of directory or order ended the search: the field says so.
@@ -62,7 +66,10 @@ FrmMain::FrmMain(Workspace& ws, Messages& messages, EditorLauncher& editor, QWid
   setTwipsGeometry({5475, 8565, 6705, 5655});
 }
 
-FrmMain::~FrmMain() = default;
+FrmMain::~FrmMain() {
+  // Its counts are posted to this window: none may come after it.
+  ws_.counter.reset();
+}
 
 void FrmMain::buildMenus() {
   QMenu* file = menuBar()->addMenu("&File");

@@ -48,7 +48,9 @@ void NavBar::next() {
   if (source_) source_->setCurrentRow(source_->currentRow() + 1);
 }
 void NavBar::last() {
-  if (source_) source_->setCurrentRow(source_->rowCount() - 1);
+  if (!source_) return;
+  source_->learnLength();
+  source_->setCurrentRow(source_->rowCount() - 1);
 }
 
 }  // namespace foliot::gui

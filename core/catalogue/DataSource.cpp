@@ -81,6 +81,7 @@ RecordSource makeRecordSource(std::string text, std::string table, std::vector<s
 void DataSource::attach(SQLite::Database* db) {
   db_ = db;
   keys_.reset();
+  onLength_.reset();
   keysVersion_.reset();
   cache_.clear();
   pending_.clear();
@@ -99,7 +100,7 @@ void DataSource::refresh() {
   keysVersion_.reset();
   current_ = -1;
   if (db_ && !source_.keysQuery.empty()) {
-    keys_ = std::make_shared<KeyWindow>(*db_, source_);
+    keys_ = std::make_shared<KeyWindow>(*db_, source_, counter_.lock());
     keysVersion_ = catalogueVersion();
   }
   keysRead();
@@ -138,6 +139,7 @@ void DataSource::refreshWith(std::vector<Key> keys) {
 }
 
 void DataSource::keysRead() {
+  onLength_ = keys_ ? keys_->lengthKnown.connect([this] { counted.fire(); }) : nullptr;
   if (rowCount() > 0) current_ = 0;
   reset.fire();
   currentChanged.fire();
@@ -152,6 +154,12 @@ void DataSource::setCurrentRow(std::int64_t row) {
 }
 
 std::int64_t DataSource::rowCount() const { return keys_ ? keys_->size() : 0; }
+
+bool DataSource::lengthKnown() const { return !keys_ || keys_->counted(); }
+
+void DataSource::learnLength() {
+  if (keys_) keys_->countNow();
+}
 
 std::optional<Key> DataSource::keyAt(std::int64_t row) const { return keys_ ? keys_->keyAt(row) : std::nullopt; }
 

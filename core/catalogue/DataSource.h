@@ -21,6 +21,7 @@ namespace SQLite { class Database; }
 namespace foliot {
 
 class KeyWindow;
+class ListCounter;
 
 using Field = std::optional<std::string>;  // a column's value as text; no value for NULL
 
@@ -53,6 +54,9 @@ class DataSource {
   const std::string& name() const { return name_; }
   void attach(SQLite::Database* db);
   bool attached() const { return db_ != nullptr; }
+  // Lists longer than a page are counted by counter, off the window's thread; with none, each
+  // refresh counts its list itself.
+  void countWith(std::weak_ptr<ListCounter> counter) { counter_ = std::move(counter); }
 
   void setRecordSource(RecordSource source) { source_ = std::move(source); }
   const RecordSource& recordSource() const { return source_; }
@@ -68,7 +72,11 @@ class DataSource {
   // from the catalogue as this connection sees it now.
   void refreshWith(std::vector<Key> keys);
 
+  // The rows known so far: until the list's count arrives (lengthKnown), its first page.
   std::int64_t rowCount() const;
+  bool lengthKnown() const;
+  // Counts the list now if its count has not arrived, as a jump to its last row needs.
+  void learnLength();
   std::int64_t currentRow() const { return current_; }
   // Pending edits of the row that is left are committed first, as a user expects of a move.
   void setCurrentRow(std::int64_t row);
@@ -98,6 +106,7 @@ class DataSource {
   Signal currentChanged;
   Signal rowsChanged;  // a commit here, or rows changed through another data source
   Signal committed;    // a commit here
+  Signal counted;      // the list's count arrived: rowCount() grew from its first page to its length
 
   // Rows were written through another data source: read them again when next shown.
   void dropCachedRows();
@@ -119,6 +128,8 @@ class DataSource {
   RecordSource source_;
   // Shared with another data source that shows the same statement (refreshLike).
   std::shared_ptr<KeyWindow> keys_;
+  Subscription onLength_;
+  std::weak_ptr<ListCounter> counter_;
   std::optional<CatalogueVersion> keysVersion_;  // the catalogue as keys_ were read from it
   std::int64_t current_ = -1;
   std::unordered_map<Key, Row> cache_;

@@ -1,6 +1,7 @@
 #include "core/catalogue/KeyWindow.h"
 
 #include "core/catalogue/DataSource.h"
+#include "core/catalogue/ListCounter.h"
 
 #include <sqlite3.h>
 
@@ -40,13 +41,12 @@ bool sameName(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-KeyWindow::KeyWindow(SQLite::Database& db, const RecordSource& source)
+KeyWindow::KeyWindow(SQLite::Database& db, const RecordSource& source, const std::shared_ptr<ListCounter>& counter)
     : db_(db), table_(source.table), keyColumn_(source.keyColumn), condition_(source.condition),
       parameters_(source.parameters) {
   const auto& order = source.order;
-  // A list narrowed by a bound value (one directory's files) is at most a directory long, and
-  // read whole it is quicker in every order than pages that each sort the directory again
-  // (0.2-0.3 s a directory of 100,000 files in a catalogue of ten million, against 25-120 ms).
+  // A list narrowed by a bound value (a search's matches) has no index of its own to page by:
+  // read whole it is quicker than pages that each find the matches again.
   const bool narrowed = !source.parameters.empty();
   // A page continues from the row before it only where the order is total and one index can
   // serve it: one column and the key, both the same way, or the key alone.
@@ -66,10 +66,111 @@ KeyWindow::KeyWindow(SQLite::Database& db, const RecordSource& source)
     size_ = static_cast<std::int64_t>(all_.size());
     return;
   }
-  SQLite::Statement count(db_, "SELECT count(*) FROM " + table_ + (condition_.empty() ? "" : " WHERE " + condition_));
-  bindParameters(count);
-  count.executeStep();
-  size_ = count.getColumn(0).getInt64();
+  if (!condition_.empty()) {
+    // One directory's files: its own index counts them at once (a directory of 100,000 files in
+    // ten million, 10 ms). Imported together, their keys lie close: reading that range of the
+    // table in key order is a few thousand pages read in turn, where the rows one by one in the
+    // index's order would be a page each (25 ms against 200 ms for 100,000 files).
+    // The first and last key are only worth their cost (twice the count's) where a range helps.
+    const bool covered = coveredByIndex();
+    SQLite::Statement span(db_, "SELECT count(*)" +
+                                    (covered ? std::string() : ", min(" + keyColumn_ + "), max(" + keyColumn_ + ")") +
+                                    " FROM " + table_ + " WHERE " + condition_);
+    bindParameters(span);
+    span.executeStep();
+    size_ = span.getColumn(0).getInt64();
+    if (size_ > 0 && !covered) {
+      const Key low = span.getColumn(1).getInt64(), high = span.getColumn(2).getInt64();
+      if (high - low < kDenseRange * size_) range_ = std::make_pair(low, high);
+    }
+    return;
+  }
+  // A count off this thread sees what was committed; inside a transaction of this connection the
+  // list may differ from that, and is counted here.
+  if (!counter || sqlite3_get_autocommit(db_.getHandle()) == 0) {
+    counted_ = false;
+    countNow();
+    return;
+  }
+  Reading first = read(false, std::nullopt, 0, kPageRows);
+  Page p;
+  p.keys = std::move(first.keys);
+  if (!first.anchors.empty()) {
+    p.first = first.anchors.front();
+    p.last = first.anchors.back();
+  }
+  size_ = static_cast<std::int64_t>(p.keys.size());
+  counted_ = size_ < kPageRows;
+  pages_.emplace(0, std::move(p));
+  recent_.push_front(0);
+  if (!counted_) {
+    counter_ = counter;
+    askCount();
+  }
+}
+
+std::string KeyWindow::countSql() const {
+  return "SELECT count(*) FROM " + table_ + (condition_.empty() ? "" : " WHERE " + condition_);
+}
+
+std::pair<std::int64_t, std::int64_t> KeyWindow::catalogueVersion() const {
+  return {sqlite3_total_changes64(db_.getHandle()), db_.execAndGet("PRAGMA data_version").getInt64()};
+}
+
+void KeyWindow::askCount() {
+  const auto counter = counter_.lock();
+  const char* path = sqlite3_db_filename(db_.getHandle(), "main");
+  if (!counter || !path || !*path) {
+    countNow();
+    return;
+  }
+  askedAt_ = catalogueVersion();
+  asked_ = counter->count(path, countSql(), parameters_, alive_,
+                          [this](std::optional<std::int64_t> rows) { countArrived(rows); });
+}
+
+void KeyWindow::countArrived(std::optional<std::int64_t> rows) {
+  if (counted_) return;
+  try {
+    if (!rows) {
+      countNow();
+    } else if (catalogueVersion() != askedAt_) {
+      // Written since (an edit committed on a move, another FOLIOT's import): the count may not
+      // be of the rows this list shows.
+      askCount();
+    } else {
+      size_ = *rows;
+      counted_ = true;
+      lengthKnown.fire();
+    }
+  } catch (const std::exception&) {
+    // The catalogue cannot be read now; the list keeps its first page, and a jump to its end
+    // counts again.
+  }
+}
+
+void KeyWindow::countNow() {
+  if (counted_) return;
+  std::optional<std::int64_t> rows;
+  // The count on its way is nearer its end than one begun now, and a second would share the
+  // machine with it.
+  if (asked_.valid() && !counter_.expired()) {
+    try {
+      rows = asked_.get();
+    } catch (const std::future_error&) {
+      // The counter ended without it.
+    }
+    if (catalogueVersion() != askedAt_) rows.reset();
+  }
+  if (!rows) {
+    SQLite::Statement count(db_, countSql());
+    bindParameters(count);
+    count.executeStep();
+    rows = count.getColumn(0).getInt64();
+  }
+  size_ = *rows;
+  counted_ = true;
+  lengthKnown.fire();
 }
 
 KeyWindow::KeyWindow(SQLite::Database& db, std::vector<Key> keys)
@@ -108,6 +209,7 @@ std::optional<std::int64_t> KeyWindow::rowOf(Key key) {
   if (!find.executeStep()) return std::nullopt;
   const Anchor anchor = anchorOf(find, 0, key);
   const std::int64_t row = countBefore(anchor);
+  if (row >= size_) countNow();
   if (row >= size_) return std::nullopt;
   // The page around it is shown next, and a second find of the same key (the other data source
   // on this list) finds it there.
@@ -168,12 +270,36 @@ std::string KeyWindow::orderBy(bool reversed) const {
   return " ORDER BY " + (sortColumn_.empty() ? "" : sortColumn_ + direction + ", ") + keyColumn_ + direction;
 }
 
+std::vector<std::string> KeyWindow::rangeParts(std::vector<std::string> split) const {
+  // Read as a range of the table, each part would be a walk of the whole range: one walk for all.
+  if (!range_ || split.size() < 2) return split;
+  std::string joined;
+  for (const std::string& part : split) joined += (joined.empty() ? "((" : " OR (") + part + ")";
+  return {joined + ")"};
+}
+
+bool KeyWindow::coveredByIndex() const {
+  // An index that holds the order's column as well (a directory's names) reads no row at all.
+  SQLite::Statement plan(db_, "EXPLAIN QUERY PLAN " + selectFrom("") + orderBy(false) + " LIMIT 1");
+  bindParameters(plan);
+  while (plan.executeStep()) {
+    if (plan.getColumn(3).getString().find("COVERING INDEX") != std::string::npos) return true;
+  }
+  return false;
+}
+
+std::string KeyWindow::within() const {
+  if (!range_) return {};
+  return " AND " + keyColumn_ + " BETWEEN " + std::to_string(range_->first) + " AND " + std::to_string(range_->second);
+}
+
 std::string KeyWindow::selectFrom(const std::string& condition) const {
   std::string where;
-  if (!condition_.empty()) where = "(" + condition_ + ")";
+  if (!condition_.empty()) where = "(" + condition_ + ")" + within();
   if (!condition.empty()) where += (where.empty() ? "" : " AND ") + condition;
+  // NOT INDEXED: the range of the table, not the condition's index.
   return "SELECT " + keyColumn_ + (sortColumn_.empty() ? "" : ", " + sortColumn_) + " FROM " + table_ +
-         (where.empty() ? "" : " WHERE " + where);
+         (range_ ? " NOT INDEXED" : "") + (where.empty() ? "" : " WHERE " + where);
 }
 
 namespace {
@@ -241,7 +367,7 @@ KeyWindow::Reading KeyWindow::read(bool reversed, const std::optional<Anchor>& a
     collect(query);
     return reading;
   }
-  for (const std::string& part : parts(descending_ != reversed, !after->value)) {
+  for (const std::string& part : rangeParts(parts(descending_ != reversed, !after->value))) {
     const auto left = limit - static_cast<std::int64_t>(reading.keys.size());
     if (left <= 0) break;
     const std::string sql = selectFrom(part) + orderBy(reversed) + " LIMIT :limit";
@@ -258,9 +384,9 @@ KeyWindow::Reading KeyWindow::read(bool reversed, const std::optional<Anchor>& a
 std::int64_t KeyWindow::countBefore(const Anchor& anchor) {
   // The rows before it are the rows after it with the order reversed.
   std::int64_t rows = 0;
-  for (const std::string& part : parts(!descending_, !anchor.value)) {
-    const std::string sql = "SELECT count(*) FROM " + table_ + " WHERE " +
-                            (condition_.empty() ? "" : "(" + condition_ + ") AND ") + part;
+  for (const std::string& part : rangeParts(parts(!descending_, !anchor.value))) {
+    const std::string sql = "SELECT count(*) FROM " + table_ + (range_ ? " NOT INDEXED" : "") + " WHERE " +
+                            (condition_.empty() ? "" : "(" + condition_ + ")" + within() + " AND ") + part;
     SQLite::Statement count(db_, sql);
     bindParameters(count);
     if (sql.find(":key") != std::string::npos) count.bind(":key", anchor.key);

@@ -1,7 +1,9 @@
 #include "core/catalogue/Catalogue.h"
 #include "core/catalogue/DataSource.h"
 #include "core/catalogue/KeyWindow.h"
+#include "core/catalogue/ListCounter.h"
 #include "core/filelist/FileListMode.h"
+#include "tests/support/CallQueue.h"
 #include "tests/support/TestSupport.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -86,10 +88,18 @@ std::vector<std::vector<std::int64_t>> visits(std::int64_t n) {
 }
 
 TEST_F(PagedList, EveryOrderReadsTheWholeStatementsRowsAndFindsEachKey) {
-  const int modes[] = {10, 11, 12, 13, 14, 15, 16, 0, 1, 2, 3, 4, 5, 6};
-  for (const int mode : modes) {
-    SCOPED_TRACE("mode " + std::to_string(mode));
-    const RecordSource source = fileListSource(mode, 2);
+  // Directory 4's files lie far apart among the keys (added by later listings): its list reads
+  // them by its index, where directory 2's are read as one range of the table.
+  db().exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+            "INSERT INTO file (file, directory, site, name, date, dsc, userdsc, new, deleted, retrieve) "
+            "SELECT 5000 + i * 40, 4, 1, 'S' || (i % 50), '1995-0' || (1 + i % 9) || '-01', 'e' || (i % 60), "
+            "  CASE WHEN i % 3 = 0 THEN NULL ELSE 'v' || (i % 7) END, -(i % 2), -(i % 3 = 1), -(i % 5 = 2) "
+            "FROM n");
+  const int modes[] = {10, 11, 12, 13, 14, 15, 16, 0, 1, 2, 3, 4, 5, 6, 100, 101, 102, 103, 104, 105, 106};
+  for (const int given : modes) {
+    SCOPED_TRACE("mode " + std::to_string(given));
+    const int mode = given % 100;
+    const RecordSource source = fileListSource(mode, given >= 100 ? 4 : 2);
     const std::vector<Key> expected = wholeKeys(source);
     ASSERT_GT(expected.size(), static_cast<std::size_t>(2 * KeyWindow::kPageRows));
 
@@ -153,6 +163,156 @@ TEST_F(PagedList, FirstAndLastScreensReadAFewPages) {
       EXPECT_LT(counter.rows(), kFiles / 2) << c.name << ", order " << order;
     }
   }
+}
+
+// A long list counted off the window's thread: its first page at once, its length when the count
+// arrives, and a jump to its end or a find beyond its first page before that.
+class CountedLater : public PagedList {
+ protected:
+  void SetUp() override {
+    PagedList::SetUp();
+    counter_ = std::make_shared<ListCounter>([this](std::function<void()> call) { calls_.post(std::move(call)); });
+  }
+  void TearDown() override { counter_.reset(); }
+
+  // A data source on the list of every file in order, counted by the counter.
+  std::unique_ptr<DataSource> list(int order) {
+    auto source = std::make_unique<DataSource>("list");
+    source->attach(&db());
+    source->countWith(counter_);
+    source->setRecordSource(fileListSource(10 + order, 0));
+    return source;
+  }
+
+  test::CallQueue calls_;
+  std::shared_ptr<ListCounter> counter_;
+};
+
+TEST_F(CountedLater, TheFirstPageComesFirstAndTheLengthWhenItsCountArrives) {
+  for (int order = 0; order < 7; ++order) {
+    SCOPED_TRACE("order " + std::to_string(order));
+    const std::vector<Key> expected = wholeKeys(fileListSource(10 + order, 0));
+    const auto data = list(order);
+    int counts = 0;
+    const auto counting = data->counted.connect([&] { ++counts; });
+    data->refresh();
+    EXPECT_EQ(data->rowCount(), KeyWindow::kPageRows);
+    EXPECT_FALSE(data->lengthKnown());
+    EXPECT_EQ(data->currentKey(), expected.front());
+    EXPECT_EQ(data->keyAt(KeyWindow::kPageRows - 1), expected[KeyWindow::kPageRows - 1]);
+    EXPECT_FALSE(data->keyAt(KeyWindow::kPageRows));
+
+    ASSERT_TRUE(calls_.runUntil([&] { return data->lengthKnown(); }));
+    EXPECT_EQ(counts, 1);
+    ASSERT_EQ(data->rowCount(), kFiles);
+    for (std::int64_t row = kFiles - 1; row >= 0; row -= 97) {
+      EXPECT_EQ(data->keyAt(row), expected[static_cast<std::size_t>(row)]) << "row " << row;
+    }
+  }
+}
+
+TEST_F(CountedLater, TheLastRowAndAFindBeyondTheFirstPageAreCountedAtOnce) {
+  const std::vector<Key> expected = wholeKeys(fileListSource(12, 0));
+  struct Case {
+    const char* name;
+    std::function<void(DataSource&)> move;
+    std::int64_t row;
+  };
+  const Case cases[] = {
+      {"last row", [](DataSource& d) { d.learnLength(); d.setCurrentRow(d.rowCount() - 1); }, kFiles - 1},
+      {"find", [&](DataSource& d) { ASSERT_TRUE(d.findKey(expected[1000])); }, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto data = list(2);
+    data->refresh();
+    ASSERT_FALSE(data->lengthKnown());
+    int counts = 0;
+    const auto counting = data->counted.connect([&] { ++counts; });
+    c.move(*data);
+    EXPECT_EQ(counts, 1);
+    EXPECT_EQ(data->rowCount(), kFiles);
+    EXPECT_EQ(data->currentRow(), c.row);
+    EXPECT_EQ(data->currentKey(), expected[static_cast<std::size_t>(c.row)]);
+    // The count that arrives later changes nothing and says nothing.
+    ASSERT_TRUE(calls_.waitFor(1));
+    while (calls_.runOne()) {
+    }
+    EXPECT_EQ(counts, 1);
+    EXPECT_EQ(data->rowCount(), kFiles);
+  }
+}
+
+TEST_F(CountedLater, ACountOfAnEarlierStateIsTakenAgain) {
+  struct Case {
+    const char* name;
+    std::function<void(DataSource&)> between;  // after the count is made, before it arrives
+    std::int64_t files;
+  };
+  const Case cases[] = {
+      {"edit committed on a move",
+       [](DataSource& d) {
+         d.setField("userdsc", "mine");
+         d.setCurrentRow(1);
+       },
+       kFiles},
+      {"rows removed here", [&](DataSource&) { db().exec("DELETE FROM file WHERE file > 1000"); }, 1000},
+      {"rows added by another program",
+       [&](DataSource&) {
+         SQLite::Database other(dir_.file("FOLIOT.mdb"), SQLite::OPEN_READWRITE);
+         other.exec("INSERT INTO file (directory, site, name) VALUES (2, 1, 'LATE.ZIP'), (2, 1, 'LATER.ZIP')");
+       },
+       kFiles + 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db().exec("DELETE FROM file");
+    db().exec(kFill);
+    const Key first = wholeKeys(fileListSource(10, 0)).front();
+    const auto data = list(0);
+    data->refresh();
+    ASSERT_TRUE(calls_.waitFor(1));  // counted: what follows comes after the count
+    c.between(*data);
+    ASSERT_TRUE(calls_.runUntil([&] { return data->lengthKnown(); }));
+    EXPECT_EQ(data->rowCount(), c.files);
+    EXPECT_EQ(data->keyAt(c.files - 1), wholeKeys(fileListSource(10, 0)).back());
+    EXPECT_EQ(SQLite::Statement(db(), "SELECT count(*) FROM file WHERE userdsc = 'mine' AND file = " +
+                                          std::to_string(first)).executeStep(),
+              true);
+  }
+}
+
+TEST_F(CountedLater, InsideATransactionTheListIsCountedAtOnce) {
+  // A count on another connection would not see the rows this one has not committed yet.
+  SQLite::Transaction transaction(db());
+  db().exec("INSERT INTO file (directory, site, name) VALUES (2, 1, 'NEW.ZIP')");
+  const auto data = list(0);
+  data->refresh();
+  EXPECT_TRUE(data->lengthKnown());
+  EXPECT_EQ(data->rowCount(), kFiles + 1);
+  EXPECT_EQ(calls_.queued(), 0u);
+}
+
+TEST_F(CountedLater, TwoListsOnOneStatementShareTheCountAndAReplacedListIgnoresIt) {
+  const auto files = list(3);
+  const auto page = list(3);
+  files->refresh();
+  page->refreshLike(*files);
+  int pageCounts = 0;
+  const auto counting = page->counted.connect([&] { ++pageCounts; });
+  ASSERT_TRUE(calls_.runUntil([&] { return files->lengthKnown(); }));
+  EXPECT_TRUE(page->lengthKnown());
+  EXPECT_EQ(page->rowCount(), kFiles);
+  EXPECT_EQ(pageCounts, 1);
+
+  // Refreshed onto one directory before the count of every file arrives: that count is not its.
+  files->refresh();
+  files->setRecordSource(fileListSource(3, 2));
+  files->refresh();
+  ASSERT_TRUE(calls_.runUntil([&] { return files->lengthKnown(); }));
+  while (calls_.runOne()) {
+  }
+  EXPECT_EQ(files->rowCount(), static_cast<std::int64_t>(wholeKeys(fileListSource(3, 2)).size()));
 }
 
 }  // namespace

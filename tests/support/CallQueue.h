@@ -1,6 +1,6 @@
 #pragma once
-// The window's thread of a test, for work done off it: the calls posted to it, run when the test
-// says.
+// The window's thread of a test, for work done off it: the calls that workers post to it, run
+// when the test says.
 
 #include <chrono>
 #include <condition_variable>
@@ -36,8 +36,6 @@ class CallQueue {
     while (runOne()) {
     }
   }
-
- private:
   bool runOne() {
     std::function<void()> call;
     {
@@ -49,6 +47,12 @@ class CallQueue {
     call();
     return true;
   }
+  std::size_t queued() {
+    std::lock_guard lock(mutex_);
+    return calls_.size();
+  }
+
+ private:
 
   std::mutex mutex_;
   std::condition_variable arrived_;
