@@ -1,9 +1,9 @@
 // The whole import on arbitrary files, into a real catalogue. A prepared catalogue is written
 // once per process and copied into memory, where the import runs: no file locks, no journal on
 // disk. Each input is imported inside one transaction that is rolled back, which resets the
-// catalogue for the next input (checked: afterwards every table is as prepared and PRAGMA
-// integrity_check says ok). The input reaches the reader as a file in memory (a memfd); the
-// statements of the reconciler and of the checks are prepared once.
+// catalogue for the next input (checked: afterwards the catalogue is the prepared one byte for
+// byte, and the prepared one passed PRAGMA integrity_check). The input reaches the reader as a
+// file in memory (a memfd); the statements of the reconciler and of the checks are prepared once.
 //
 // An input that imports completely is loaded twice more in the same transaction, as a user
 // loading the same listing again: declined, then accepted. Questions are answered by a
@@ -33,6 +33,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -145,11 +146,23 @@ std::vector<std::string> everything(SQLite::Database& db) {
   return all;
 }
 
+// The catalogue's pages as they stand, inside a transaction or out of it. Two equal images are
+// the same catalogue, down to its free pages and every index.
+std::string pageImage(SQLite::Database& db) {
+  sqlite3_int64 size = 0;
+  unsigned char* bytes = sqlite3_serialize(db.getHandle(), "main", &size, 0);
+  require(bytes != nullptr, "the catalogue's pages can be read");
+  std::string image(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+  sqlite3_free(bytes);
+  return image;
+}
+
 struct Fixture {
   SQLite::Database db{":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE};
   // The reconciler's statements, lent to every import.
   foliot::StatementCache statements{db};
   std::vector<std::string> prepared;
+  std::string preparedImage;
   int input = -1;
   std::string indexPath;
 
@@ -163,6 +176,7 @@ struct Fixture {
     foliot::Catalogue catalogue(path);
     SQLite::Backup(db, catalogue.db()).executeStep();
     prepared = everything(db);
+    preparedImage = pageImage(db);
     input = memfd_create("index.txt", MFD_CLOEXEC);
     require(input >= 0, "an input file can be made in memory");
     indexPath = "/proc/self/fd/" + std::to_string(input);
@@ -254,6 +268,9 @@ void loadAgain(SQLite::Database& db, foliot::StatementCache& statements, const s
   using foliot::ImportOutcome;
   const auto files = [&] { return rows(db, "SELECT * FROM file ORDER BY file"); };
   const std::vector<std::string> before = files();
+  // The catalogue passed every check just now: a declined load that leaves each page as it was
+  // leaves it as sound.
+  const std::string soundImage = pageImage(db);
 
   const Import declined = importOnce(db, statements, path, {false});
   require(declined.questions == 1, "loading the same listing again asks once");
@@ -262,7 +279,7 @@ void loadAgain(SQLite::Database& db, foliot::StatementCache& statements, const s
           "declining the second load stops the import");
   require(declined.files == 0, "a declined load hands no file on");
   require(files() == before, "a declined load changes no file");
-  checkSound(db);
+  if (pageImage(db) != soundImage) checkSound(db);
 
   const Import accepted = importOnce(db, statements, path, {true});
   require(accepted.questions == 1, "loading the same listing again asks once");
@@ -288,6 +305,9 @@ void loadAgain(SQLite::Database& db, foliot::StatementCache& statements, const s
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Fixture fixture;
   SQLite::Database& db = fixture.db;
+  // Every rolled-back input is held to this catalogue, byte for byte.
+  static const bool preparedIsSound = (checkSound(db), true);
+  (void)preparedIsSound;
   fixture.write(data, size);
   const bool inputHasNul = std::string_view(reinterpret_cast<const char*>(data), size).find('\0') != std::string_view::npos;
 
@@ -302,8 +322,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       // Leaving the block rolls the transaction back.
     }
-    checkSound(db);
-    require(everything(db) == fixture.prepared, "a rolled-back import leaves the catalogue as prepared");
+    if (pageImage(db) != fixture.preparedImage) {
+      // The rules of the catalogue name a fault better than its bytes do.
+      checkSound(db);
+      require(everything(db) == fixture.prepared, "a rolled-back import leaves the catalogue as prepared");
+      fail("a rolled-back import leaves the catalogue as prepared, byte for byte");
+    }
   } catch (const std::exception& e) {
     fail("no input makes the import throw", e.what());
   }
