@@ -300,7 +300,27 @@ void loadAgain(SQLite::Database& db, foliot::StatementCache& statements, const s
   checkSound(db);
 }
 
+// Room for every page the in-memory catalogue holds at once: the prepared catalogue, and what a
+// listing of max_len bytes adds to it three times over.
+constexpr int kPageCacheSlots = 4096;
+
 }  // namespace
+
+// SQLite itself is not what is checked here, and its allocations are most of the allocator's
+// work: its pages come from one buffer instead, and it keeps no memory statistics and takes no
+// locks (the target has one thread). The memory SQLite hands to the import (text of a column,
+// for one) still comes from the sanitizer's allocator.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  int headerBytes = 0;
+  sqlite3_config(SQLITE_CONFIG_PCACHE_HDRSZ, &headerBytes);
+  const int slotBytes = 4096 + headerBytes;
+  static std::vector<std::uint8_t> pages(static_cast<std::size_t>(slotBytes) * kPageCacheSlots);
+  require(sqlite3_config(SQLITE_CONFIG_PAGECACHE, pages.data(), slotBytes, kPageCacheSlots) == SQLITE_OK &&
+              sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK &&
+              sqlite3_config(SQLITE_CONFIG_SINGLETHREAD) == SQLITE_OK,
+          "SQLite takes the fuzz target's memory settings");
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Fixture fixture;
