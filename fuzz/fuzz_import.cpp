@@ -15,6 +15,9 @@
 // a file refused as no index wrote nothing; the counters match what reached the catalogue;
 // status texts begin with a blank. Declining the second load changes no file; accepting it
 // adds no row and leaves every file of the directory listed, updated and not new.
+//
+// A catalogue whose pages are byte for byte those of one that passed these checks passes them
+// too: such a catalogue is compared, not checked again.
 
 #include "core/catalogue/Catalogue.h"
 #include "core/catalogue/Schema.h"
@@ -157,6 +160,15 @@ std::string pageImage(SQLite::Database& db) {
   return image;
 }
 
+bool imageIs(SQLite::Database& db, const std::string& image) {
+  sqlite3_int64 size = 0;
+  unsigned char* bytes = sqlite3_serialize(db.getHandle(), "main", &size, 0);
+  require(bytes != nullptr, "the catalogue's pages can be read");
+  const bool same = static_cast<std::size_t>(size) == image.size() && std::memcmp(bytes, image.data(), image.size()) == 0;
+  sqlite3_free(bytes);
+  return same;
+}
+
 struct Fixture {
   SQLite::Database db{":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE};
   // The reconciler's statements, lent to every import.
@@ -279,7 +291,7 @@ void loadAgain(SQLite::Database& db, foliot::StatementCache& statements, const s
           "declining the second load stops the import");
   require(declined.files == 0, "a declined load hands no file on");
   require(files() == before, "a declined load changes no file");
-  if (pageImage(db) != soundImage) checkSound(db);
+  if (!imageIs(db, soundImage)) checkSound(db);
 
   const Import accepted = importOnce(db, statements, path, {true});
   require(accepted.questions == 1, "loading the same listing again asks once");
@@ -336,13 +348,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       SQLite::Transaction transaction(db);
       const Import first = importOnce(db, fixture.statements, fixture.indexPath, {});
       checkFirstImport(first, inputHasNul);
-      checkSound(db);
+      // An import that left every page as prepared (a refused file, for one) left it as sound.
+      if (!imageIs(db, fixture.preparedImage)) checkSound(db);
       if (first.result.outcome == foliot::ImportOutcome::Completed && first.directories == 1) {
         loadAgain(db, fixture.statements, fixture.indexPath, first);
       }
       // Leaving the block rolls the transaction back.
     }
-    if (pageImage(db) != fixture.preparedImage) {
+    if (!imageIs(db, fixture.preparedImage)) {
       // The rules of the catalogue name a fault better than its bytes do.
       checkSound(db);
       require(everything(db) == fixture.prepared, "a rolled-back import leaves the catalogue as prepared");
