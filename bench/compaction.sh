@@ -4,6 +4,7 @@
 # Usage: bash bench/compaction.sh [BUILD_DIR]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
 lines=${FOLIOT_BENCH_LINES:-1000000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -19,10 +20,14 @@ sqlite3 FOLIOT.mdb "DELETE FROM file WHERE file % 4 = 0; UPDATE System SET Defau
 cp FOLIOT.mdb original.mdb
 echo "catalogue: $(sqlite3 FOLIOT.mdb 'SELECT count(*) FROM file') files, $(du -m FOLIOT.mdb | cut -f1) MB"
 
-hyperfine --warmup 1 --runs "${FOLIOT_BENCH_RUNS:-5}" \
-  --prepare "cp original.mdb FOLIOT.mdb; rm -f temp.mdb vacuumed.mdb; sync" \
-  -n "sqlite3 VACUUM INTO" "sqlite3 FOLIOT.mdb \"VACUUM INTO 'vacuumed.mdb'\"" \
-  -n "foliot compaction" "QT_QPA_PLATFORM=offscreen $build/foliot-compact-bench core FOLIOT.mdb"
+# Alternately (A B C A B C ...), each on a fresh copy: the shell's VACUUM INTO (the baseline),
+# the compaction, and the shell's plain VACUUM without a single sync, which shows what the syncs
+# that make the compaction safe against a power cut cost.
+prepare="cp original.mdb FOLIOT.mdb; rm -f temp.mdb vacuumed.mdb; sync"
+python3 "$here/alternate.py" "${FOLIOT_BENCH_RUNS:-8}" \
+  "sqlite3 VACUUM INTO" "$prepare" "sqlite3 FOLIOT.mdb \"VACUUM INTO 'vacuumed.mdb'\"" \
+  "foliot compaction" "$prepare" "QT_QPA_PLATFORM=offscreen $build/foliot-compact-bench core FOLIOT.mdb" \
+  "sqlite3 VACUUM, no sync" "$prepare" "sqlite3 FOLIOT.mdb 'PRAGMA synchronous = OFF; VACUUM'"
 
 cp original.mdb FOLIOT.mdb
 QT_QPA_PLATFORM=offscreen "$build/foliot-compact-bench" windows FOLIOT.mdb

@@ -1,9 +1,9 @@
 // The whole import on arbitrary files, into a real catalogue. A prepared catalogue is written
 // once per process and copied into memory, where the import runs: no file locks, no journal on
 // disk. Each input is imported inside one transaction that is rolled back, which resets the
-// catalogue for the next input (checked: afterwards every table is as prepared and PRAGMA
-// integrity_check says ok). The input reaches the reader as a file in memory (a memfd); the
-// statements of the reconciler and of the checks are prepared once.
+// catalogue for the next input (checked: afterwards the catalogue is the prepared one byte for
+// byte, and the prepared one passed PRAGMA integrity_check). The input reaches the reader as a
+// file in memory (a memfd); the statements of the reconciler and of the checks are prepared once.
 //
 // An input that imports completely is loaded twice more in the same transaction, as a user
 // loading the same listing again: declined, then accepted. Questions are answered by a
@@ -15,6 +15,9 @@
 // a file refused as no index wrote nothing; the counters match what reached the catalogue;
 // status texts begin with a blank. Declining the second load changes no file; accepting it
 // adds no row and leaves every file of the directory listed, updated and not new.
+//
+// A catalogue whose pages are byte for byte those of one that passed these checks passes them
+// too: such a catalogue is compared, not checked again.
 
 #include "core/catalogue/Catalogue.h"
 #include "core/catalogue/Schema.h"
@@ -33,6 +36,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -145,11 +149,32 @@ std::vector<std::string> everything(SQLite::Database& db) {
   return all;
 }
 
+// The catalogue's pages as they stand, inside a transaction or out of it. Two equal images are
+// the same catalogue, down to its free pages and every index.
+std::string pageImage(SQLite::Database& db) {
+  sqlite3_int64 size = 0;
+  unsigned char* bytes = sqlite3_serialize(db.getHandle(), "main", &size, 0);
+  require(bytes != nullptr, "the catalogue's pages can be read");
+  std::string image(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+  sqlite3_free(bytes);
+  return image;
+}
+
+bool imageIs(SQLite::Database& db, const std::string& image) {
+  sqlite3_int64 size = 0;
+  unsigned char* bytes = sqlite3_serialize(db.getHandle(), "main", &size, 0);
+  require(bytes != nullptr, "the catalogue's pages can be read");
+  const bool same = static_cast<std::size_t>(size) == image.size() && std::memcmp(bytes, image.data(), image.size()) == 0;
+  sqlite3_free(bytes);
+  return same;
+}
+
 struct Fixture {
   SQLite::Database db{":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE};
   // The reconciler's statements, lent to every import.
   foliot::StatementCache statements{db};
   std::vector<std::string> prepared;
+  std::string preparedImage;
   int input = -1;
   std::string indexPath;
 
@@ -163,6 +188,7 @@ struct Fixture {
     foliot::Catalogue catalogue(path);
     SQLite::Backup(db, catalogue.db()).executeStep();
     prepared = everything(db);
+    preparedImage = pageImage(db);
     input = memfd_create("index.txt", MFD_CLOEXEC);
     require(input >= 0, "an input file can be made in memory");
     indexPath = "/proc/self/fd/" + std::to_string(input);
@@ -255,6 +281,9 @@ void loadAgain(SQLite::Database& db, foliot::StatementCache& statements, const s
   using foliot::ImportOutcome;
   const auto files = [&] { return rows(db, "SELECT * FROM file ORDER BY file"); };
   const std::vector<std::string> before = files();
+  // The catalogue passed every check just now: a declined load that leaves each page as it was
+  // leaves it as sound.
+  const std::string soundImage = pageImage(db);
 
   const Import declined = importOnce(db, statements, path, {false});
   require(declined.questions == 1, "loading the same listing again asks once");
@@ -263,7 +292,7 @@ void loadAgain(SQLite::Database& db, foliot::StatementCache& statements, const s
           "declining the second load stops the import");
   require(declined.files == 0, "a declined load hands no file on");
   require(files() == before, "a declined load changes no file");
-  checkSound(db);
+  if (!imageIs(db, soundImage)) checkSound(db);
 
   const Import accepted = importOnce(db, statements, path, {true});
   require(accepted.questions == 1, "loading the same listing again asks once");
@@ -284,11 +313,34 @@ void loadAgain(SQLite::Database& db, foliot::StatementCache& statements, const s
   checkSound(db);
 }
 
+// Room for every page the in-memory catalogue holds at once: the prepared catalogue, and what a
+// listing of max_len bytes adds to it three times over.
+constexpr int kPageCacheSlots = 4096;
+
 }  // namespace
+
+// SQLite itself is not what is checked here, and its allocations are most of the allocator's
+// work: its pages come from one buffer instead, and it keeps no memory statistics and takes no
+// locks (the target has one thread). The memory SQLite hands to the import (text of a column,
+// for one) still comes from the sanitizer's allocator.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  int headerBytes = 0;
+  sqlite3_config(SQLITE_CONFIG_PCACHE_HDRSZ, &headerBytes);
+  const int slotBytes = 4096 + headerBytes;
+  static std::vector<std::uint8_t> pages(static_cast<std::size_t>(slotBytes) * kPageCacheSlots);
+  require(sqlite3_config(SQLITE_CONFIG_PAGECACHE, pages.data(), slotBytes, kPageCacheSlots) == SQLITE_OK &&
+              sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK &&
+              sqlite3_config(SQLITE_CONFIG_SINGLETHREAD) == SQLITE_OK,
+          "SQLite takes the fuzz target's memory settings");
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Fixture fixture;
   SQLite::Database& db = fixture.db;
+  // Every rolled-back input is held to this catalogue, byte for byte.
+  static const bool preparedIsSound = (checkSound(db), true);
+  (void)preparedIsSound;
   fixture.write(data, size);
   const bool inputHasNul = std::string_view(reinterpret_cast<const char*>(data), size).find('\0') != std::string_view::npos;
 
@@ -297,14 +349,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       SQLite::Transaction transaction(db);
       const Import first = importOnce(db, fixture.statements, fixture.indexPath, {});
       checkFirstImport(first, inputHasNul);
-      checkSound(db);
+      // An import that left every page as prepared (a refused file, for one) left it as sound.
+      if (!imageIs(db, fixture.preparedImage)) checkSound(db);
       if (first.result.outcome == foliot::ImportOutcome::Completed && first.directories == 1) {
         loadAgain(db, fixture.statements, fixture.indexPath, first);
       }
       // Leaving the block rolls the transaction back.
     }
-    checkSound(db);
-    require(everything(db) == fixture.prepared, "a rolled-back import leaves the catalogue as prepared");
+    if (!imageIs(db, fixture.preparedImage)) {
+      // The rules of the catalogue name a fault better than its bytes do.
+      checkSound(db);
+      require(everything(db) == fixture.prepared, "a rolled-back import leaves the catalogue as prepared");
+      fail("a rolled-back import leaves the catalogue as prepared, byte for byte");
+    }
   } catch (const std::exception& e) {
     fail("no input makes the import throw", e.what());
   }
