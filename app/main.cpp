@@ -25,7 +25,7 @@
 #include "FoliotApplication.h"
 #include "SingleInstance.h"
 #include "TerminationWatcher.h"
-#include "core/import/ImportTexts.h"
+#include "core/base/Basics.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -2,7 +2,7 @@
 // A captioned grid on a data source: the caption above, the rows below; the grid's current
 // row is the data source's current row, both ways.
 
-#include "core/Signal.h"
+#include "core/base/Signal.h"
 #include "gui/DataSourceModel.h"
 
 #include <QFrame>

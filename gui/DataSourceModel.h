@@ -1,7 +1,7 @@
 #pragma once
 // Shows a core data source in a Qt grid: rows read by key when the view paints them.
 
-#include "core/Signal.h"
+#include "core/base/Signal.h"
 
 #include <QAbstractTableModel>
 

@@ -1,10 +1,10 @@
 #include "gui/FrmMain.h"
 
 #include "core/Workspace.h"
+#include "core/base/Basics.h"
 #include "core/editor/LaunchEditor.h"
 #include "core/exports/Exports.h"
 #include "core/filelist/BackgroundSearch.h"
-#include "core/import/ImportTexts.h"
 #include "core/layout/FirstScreenLayout.h"
 #include "core/layout/ListWindowLayout.h"
 #include "core/mainwindow/ImportWhileRunning.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The four pages of the main window's tab strip and the status line, laid out in twips.
 
-#include "core/Signal.h"
+#include "core/base/Signal.h"
 #include "core/layout/ListWindowLayout.h"
 
 #include <QObject>

@@ -2,10 +2,10 @@
 
 #include "core/LongWork.h"
 #include "core/Workspace.h"
+#include "core/base/Basics.h"
 #include "core/catalogue/Compaction.h"
-#include "core/import/ImportTexts.h"
-#include "core/ports/Messages.h"
 #include "core/mainwindow/ImportWhileRunning.h"
+#include "core/ports/Messages.h"
 #include "core/search/SearchIndex.h"
 #include "core/startup/StartupFailure.h"
 #include "gui/BusyScope.h"

@@ -1,7 +1,7 @@
 #include "core/browse/SiteList.h"
 
 #include "core/Workspace.h"
-#include "core/import/ImportTexts.h"
+#include "core/base/Basics.h"
 #include "core/ports/Messages.h"
 
 namespace foliot {

@@ -4,8 +4,8 @@
 // rows shown (KeyWindow), and a row's columns by key when asked, so that a list of ten million
 // files shows its first screen as soon as one.
 
-#include "core/Signal.h"
-#include "core/browse/NavigationState.h"
+#include "core/base/Basics.h"
+#include "core/base/Signal.h"
 
 #include <cstdint>
 #include <functional>

@@ -5,7 +5,7 @@
 // A list of ten million files costs a count and a few dozen pages, never a reading of every key.
 // A record source whose order is not one column and its key (or its key alone) is read whole.
 
-#include "core/browse/NavigationState.h"
+#include "core/base/Basics.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 

@@ -1,9 +1,9 @@
 #include "core/keywords/KeywordIndex.h"
 
 #include "core/Workspace.h"
+#include "core/base/Basics.h"
 #include "core/browse/Navigation.h"
 #include "core/catalogue/KeyField.h"
-#include "core/import/ImportTexts.h"
 #include "core/filelist/RetrieveMarks.h"
 #include "core/keywords/WordMatcher.h"
 #include "core/ports/WorkProgress.h"
