@@ -2,9 +2,10 @@
 
 #include "core/LongWork.h"
 #include "core/Workspace.h"
+#include "core/browse/FileListMode.h"
+#include "core/browse/FileListUpdate.h"
 #include "core/browse/Navigation.h"
 #include "core/filelist/FileList.h"
-#include "core/filelist/FileListMode.h"
 #include "gui/DataGrid.h"
 #include "gui/NavBar.h"
 #include "gui/Twips.h"

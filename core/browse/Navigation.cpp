@@ -1,9 +1,9 @@
 #include "core/browse/Navigation.h"
 
 #include "core/Workspace.h"
+#include "core/browse/FileListMode.h"
+#include "core/browse/FileListUpdate.h"
 #include "core/browse/SiteList.h"
-#include "core/filelist/FileList.h"
-#include "core/filelist/FileListMode.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 

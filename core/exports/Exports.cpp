@@ -1,7 +1,7 @@
 #include "core/exports/Exports.h"
 
 #include "core/Workspace.h"
-#include "core/filelist/FileListMode.h"
+#include "core/browse/FileListMode.h"
 #include "core/files/AtomicFile.h"
 #include "core/import/IndexDate.h"
 #include "core/mainwindow/OutcomeTexts.h"

@@ -1,7 +1,7 @@
 #include "core/catalogue/Catalogue.h"
+#include "core/browse/FileListMode.h"
 #include "core/catalogue/DataSource.h"
 #include "core/catalogue/KeyWindow.h"
-#include "core/filelist/FileListMode.h"
 #include "tests/support/TestSupport.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>

@@ -1,13 +1,13 @@
 #include "core/catalogue/Catalogue.h"
+#include "core/browse/FileListMode.h"
 #include "core/catalogue/DataSource.h"
 #include "core/catalogue/Schema.h"
-#include "core/filelist/FileListMode.h"
 #include "core/import/ImportDriver.h"
 #include "core/import/Reconciler.h"
 #include "core/ports/ScriptedMessages.h"
 #include "core/search/SearchIndex.h"
-#include "core/upgrade/CatalogueUpgrade.h"
 #include "core/search/SearchSource.h"
+#include "core/upgrade/CatalogueUpgrade.h"
 #include "tests/support/TestSupport.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>

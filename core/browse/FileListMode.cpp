@@ -1,4 +1,4 @@
-#include "core/filelist/FileListMode.h"
+#include "core/browse/FileListMode.h"
 
 namespace foliot {
 namespace {
