@@ -3,7 +3,7 @@
 #include "core/LongWork.h"
 #include "core/Workspace.h"
 #include "core/base/Basics.h"
-#include "core/catalogue/Compaction.h"
+#include "core/compaction/Compaction.h"
 #include "core/mainwindow/ImportWhileRunning.h"
 #include "core/ports/Messages.h"
 #include "core/search/SearchIndex.h"

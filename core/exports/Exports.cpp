@@ -1,10 +1,10 @@
 #include "core/exports/Exports.h"
 
+#include "core/OutcomeTexts.h"
 #include "core/Workspace.h"
 #include "core/browse/FileListMode.h"
 #include "core/files/AtomicFile.h"
 #include "core/import/IndexDate.h"
-#include "core/mainwindow/OutcomeTexts.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 

@@ -1,10 +1,10 @@
 #include "core/filelist/FileList.h"
 
+#include "core/OutcomeTexts.h"
 #include "core/Workspace.h"
 #include "core/browse/FileListMode.h"
 #include "core/browse/Navigation.h"
 #include "core/catalogue/KeyField.h"
-#include "core/mainwindow/OutcomeTexts.h"
 #include "core/ports/Messages.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
