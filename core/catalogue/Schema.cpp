@@ -1,7 +1,7 @@
 #include "core/catalogue/Schema.h"
 
+#include "core/catalogue/SearchIndex.h"
 #include "core/files/AtomicFile.h"
-#include "core/search/SearchIndex.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 

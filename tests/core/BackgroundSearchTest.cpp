@@ -4,9 +4,9 @@
 
 #include "core/Workspace.h"
 #include "core/browse/FileListUpdate.h"
+#include "core/catalogue/SearchIndex.h"
 #include "core/filelist/BackgroundSearch.h"
 #include "core/filelist/FileSearch.h"
-#include "core/search/SearchIndex.h"
 #include "core/search/SearchSource.h"
 #include "tests/support/TestSupport.h"
 
