@@ -30,12 +30,11 @@ struct OrderTerm {
 };
 
 struct RecordSource {
-  std::string text;                  // the statement as the program states it
   std::string table;                 // the table the rows come from
-  std::string keyColumn;             // that table's key, the first column of text
-  std::vector<std::string> columns;  // the columns of text, in order
-  std::string keysQuery;             // the same rows' keys, in the same order
-  std::vector<std::string> parameters = {};  // bound to ?1, ?2, ... of text and keysQuery
+  std::string keyColumn;             // that table's key, the first of the columns
+  std::vector<std::string> columns;  // the columns a row shows, in order
+  std::string keysQuery;             // the rows' keys, in the list's order
+  std::vector<std::string> parameters = {};  // bound to ?1, ?2, ... of keysQuery
   // The same rows as a condition on table and an order, for reading them a page at a time; with
   // no order the keys query is read whole.
   std::string condition = {};
@@ -126,10 +125,9 @@ class DataSource {
   Row empty_;
 };
 
-// Builds a record source on one table: "SELECT cols from table [where ...][ order by ...]".
-// The statement text is given as the program states it; keysQuery, condition and order are
-// derived from its parts.
-RecordSource makeRecordSource(std::string text, std::string table, std::vector<std::string> columns,
-                              std::string whereClause, std::string orderClause);
+// Builds a record source on one table, the rows of "SELECT columns from table [where ...][ order
+// by ...]": keysQuery, condition and order are derived from the parts.
+RecordSource makeRecordSource(std::string table, std::vector<std::string> columns, std::string whereClause,
+                              std::string orderClause);
 
 }  // namespace foliot
