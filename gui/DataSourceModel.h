@@ -25,8 +25,6 @@ class DataSourceModel : public QAbstractTableModel {
   DataSourceModel(DataSource& source, QObject* parent = nullptr);
 
   void setColumns(std::vector<GridColumn> columns);
-  const std::vector<GridColumn>& columns() const { return columns_; }
-  DataSource& source() { return source_; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;

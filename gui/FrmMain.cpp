@@ -6,7 +6,6 @@
 #include "core/exports/Exports.h"
 #include "core/filelist/BackgroundSearch.h"
 #include "core/layout/FirstScreenLayout.h"
-#include "core/layout/ListWindowLayout.h"
 #include "core/mainwindow/ImportWhileRunning.h"
 #include "core/mainwindow/MainWindowData.h"
 #include "core/ports/Messages.h"

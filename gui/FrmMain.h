@@ -13,7 +13,6 @@
 #include <memory>
 
 class QAction;
-class QFrame;
 class QLineEdit;
 class QTabWidget;
 
@@ -29,7 +28,6 @@ namespace foliot::gui {
 class FrmDir;
 class FrmFiles;
 class FrmSite;
-class NavBar;
 class MainPages;
 
 class FrmMain : public TwipsWindow {

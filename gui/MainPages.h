@@ -29,12 +29,10 @@ class MainPages : public QObject {
  public:
   MainPages(Workspace& ws, Messages& messages, QTabWidget* tabs);
 
-  QFrame* statusPanel() const { return pnlStatus_; }
   QLineEdit* status() const { return status_; }
   StatusOutcome* outcome() const { return outcome_; }
   NavBar* siteBar() const { return dataltsite_; }
   NavBar* fileBar() const { return dataltfile_; }
-  IndexPage* indexPage() const { return indexPage_; }
 
   // The status line stands on the page of the selected tab.
   void moveStatusTo(int tab);

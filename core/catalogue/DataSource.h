@@ -51,7 +51,6 @@ class DataSource {
 
   const std::string& name() const { return name_; }
   void attach(SQLite::Database* db);
-  bool attached() const { return db_ != nullptr; }
 
   void setRecordSource(RecordSource source) { source_ = std::move(source); }
   const RecordSource& recordSource() const { return source_; }
@@ -85,7 +84,6 @@ class DataSource {
   // Edits of the current row are held here until commit() writes them.
   void setField(const std::string& column, Field value);
   void commit();
-  bool hasPendingEdits() const { return !pending_.empty(); }
 
   // Emitted before the current row moves or the rows are read again, while the row left is still
   // current: a field that
