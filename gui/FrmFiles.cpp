@@ -38,7 +38,7 @@ FrmFiles::FrmFiles(Workspace& ws, Messages& messages, QWidget* parent) : ListWin
   // The sorted column comes first, each time the list is read again.
   onReset_ = ws.data.filesList.reset.connect([this] { layOutColumns(); });
   onTexts_ = ws.textsSignal.connect([this] { showTexts(); });
-  setTwipsGeometry({1275, 345, 3630, 5640});
+  setTwipsGeometry(designGeometry().files);
 }
 
 void FrmFiles::buildMenus() {

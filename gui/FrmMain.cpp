@@ -58,7 +58,7 @@ FrmMain::FrmMain(Workspace& ws, Messages& messages, EditorLauncher& editor, QWid
   connect(tabmain_, &QTabWidget::currentChanged, this, &FrmMain::tabSelected);
   // The desktop session ends: the main window closes as its user would close it.
   connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { close(); });
-  setTwipsGeometry({5475, 8565, 6705, 5655});
+  setTwipsGeometry(designGeometry().main);
 }
 
 FrmMain::~FrmMain() = default;

@@ -14,8 +14,6 @@ constexpr const char* kGeometryColumns =
     "frmDirTop, frmDirLeft, frmDirWidth, frmDirHeight, frmFilesTop, frmFilesLeft, frmFilesWidth, frmFilesHeight, "
     "frmMainTop, frmMainLeft, frmMainWidth, frmMainHeight, frmSiteTop, frmSiteLeft, frmSiteWidth, frmSiteHeight";
 
-TwipsRect design(const DesignGeometry& g) { return {g.top, g.left, g.width, g.height}; }
-
 // The four windows in the order their columns stand.
 std::array<TwipsRect*, 4> windows(WindowGeometries& g) { return {&g.dir, &g.files, &g.main, &g.site}; }
 
@@ -27,7 +25,13 @@ SettingsLoad nothingToShow(SQLite::Statement& row, Messages& messages, NothingTo
   return SettingsLoad::EndProgram;
 }
 
+TwipsRect rectOf(const DesignGeometry& g) { return {g.top, g.left, g.width, g.height}; }
+
 }  // namespace
+
+WindowGeometries designGeometry() {
+  return {rectOf(kDesignMain), rectOf(kDesignDir), rectOf(kDesignFiles), rectOf(kDesignSite)};
+}
 
 void repairSettingsRows(SQLite::Database& db) {
   const auto active = db.execAndGet("SELECT count(*) FROM System WHERE Active = -1").getInt();
@@ -66,8 +70,7 @@ SettingsLoad loadSettings(Workspace& ws, Messages& messages, WindowGeometries& g
   if (why) return nothingToShow(row, messages, *why);
 
   ws.showMainChecked = row.getColumn(1).getInt() == -1;
-  const WindowGeometries designed{design(kDesignMain), design(kDesignDir), design(kDesignFiles), design(kDesignSite)};
-  geometry = designed;
+  geometry = designGeometry();
   auto targets = windows(geometry);
   for (int w = 0; w < 4; ++w) {
     // A window whose stored geometry has no value keeps its design geometry.
