@@ -1,5 +1,6 @@
 #include "core/search/SearchSource.h"
 
+#include "core/base/Utf8.h"
 #include "core/catalogue/FileListOrder.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -16,23 +17,11 @@ using Order = FileListOrder;
 
 std::string orderBy(const Order& order, const std::string& table) { return fileListOrderBy(order, table); }
 
-// Where each character of a UTF-8 text starts, and its end; nothing for text that is no UTF-8
-// or holds a NUL, which the search then tests file by file.
+// Where each character of the term starts, and its end; nothing for a term that is no valid
+// UTF-8 or holds a NUL, which the search then tests file by file.
 std::optional<std::vector<std::size_t>> characterStarts(const std::string& text) {
-  std::vector<std::size_t> starts;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead == 0 ? 0 : lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + length > text.size()) return std::nullopt;
-    for (std::size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) return std::nullopt;
-    }
-    starts.push_back(i);
-    i += length;
-  }
-  starts.push_back(text.size());
-  return starts;
+  if (text.find('\0') != std::string::npos) return std::nullopt;
+  return utf8CharacterStarts(text);
 }
 
 // The term as a LIKE pattern that finds it anywhere, its % and _ taken literally.
