@@ -3,9 +3,9 @@
 #include "core/Workspace.h"
 #include "core/catalogue/KeyField.h"
 #include "core/files/AtomicFile.h"
+#include "core/listings/ScriptedListingQuestion.h"
 #include "core/ports/ScriptedFetchQuestions.h"
 #include "core/ports/ScriptedImportChooser.h"
-#include "core/ports/ScriptedListingQuestion.h"
 #include "core/ports/ScriptedMessages.h"
 #include "core/startup/ProgramLocation.h"
 #include "core/startup/Startup.h"
@@ -28,7 +28,7 @@
 #include "PaintLog.h"
 #include "SingleInstance.h"
 #include "TerminationWatcher.h"
-#include "core/import/ImportTexts.h"
+#include "core/base/Basics.h"
 
 #include <QAbstractButton>
 #include <QAction>

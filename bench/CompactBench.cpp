@@ -5,7 +5,7 @@
 //            the windows open again; the time of the whole and of the compaction alone.
 
 #include "core/Workspace.h"
-#include "core/catalogue/Compaction.h"
+#include "core/compaction/Compaction.h"
 #include "core/ports/ScriptedMessages.h"
 #include "gui/FrmMain.h"
 #include "gui/MainSession.h"

@@ -30,10 +30,11 @@
 // vs_shell (measured / baseline) and vs_target (measured / target).
 
 #include "core/Workspace.h"
+#include "core/browse/FileListMode.h"
+#include "core/browse/FileListUpdate.h"
 #include "core/browse/Navigation.h"
 #include "core/browse/SiteList.h"
 #include "core/filelist/FileList.h"
-#include "core/filelist/FileListMode.h"
 #include "core/mainwindow/MainWindowData.h"
 #include "core/ports/ScriptedMessages.h"
 #include "core/settings/Settings.h"

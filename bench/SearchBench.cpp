@@ -27,17 +27,19 @@
 
 #include "core/Workspace.h"
 #include "core/catalogue/Catalogue.h"
+#include "core/catalogue/DataSource.h"
+#include "core/catalogue/SearchIndex.h"
 #include "core/filelist/BackgroundSearch.h"
 #include "core/filelist/FileSearch.h"
-#include "core/catalogue/DataSource.h"
 #include "core/import/ImportDriver.h"
 #include "core/import/Reconciler.h"
 #include "core/ports/ImportProgress.h"
 #include "core/ports/ScriptedMessages.h"
 #include "core/search/IndexCatchUp.h"
-#include "core/search/SearchIndex.h"
+#include "core/catalogue/SearchIndex.h"
 #include "core/upgrade/CatalogueUpgrade.h"
 #include "core/search/SearchSource.h"
+#include "core/upgrade/CatalogueUpgrade.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 

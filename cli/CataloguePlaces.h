@@ -2,7 +2,7 @@
 // Places in the catalogue as a terminal names them: HOST, HOST/DIR/DIR and HOST/DIR/NAME, the
 // path from the site's top, letter case ignored as the catalogue ignores it.
 
-#include "core/browse/NavigationState.h"
+#include "core/base/NavigationState.h"
 
 #include <SQLiteCpp/Database.h>
 

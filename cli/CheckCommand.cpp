@@ -1,7 +1,7 @@
 // foliot-cli check: SQLite's integrity check of the catalogue, its version and what it holds.
 
 #include "cli/Commands.h"
-#include "core/search/SearchIndex.h"
+#include "core/catalogue/SearchIndex.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 

@@ -4,7 +4,7 @@
 #include "cli/RowWriter.h"
 
 #include "core/catalogue/CatalogueFailure.h"
-#include "core/search/SearchIndex.h"
+#include "core/catalogue/SearchIndex.h"
 #include "core/startup/ProgramLocation.h"
 #include "core/upgrade/CatalogueUpgrade.h"
 

@@ -1,7 +1,7 @@
 // foliot-cli compact: the catalogue rewritten without its free pages, as File > Compact does.
 
 #include "cli/Commands.h"
-#include "core/catalogue/Compaction.h"
+#include "core/compaction/Compaction.h"
 
 namespace foliot::cli {
 

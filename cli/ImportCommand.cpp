@@ -5,8 +5,8 @@
 #include "cli/ImportPorts.h"
 #include "cli/Terminal.h"
 #include "core/import/BulkImport.h"
-#include "core/mainwindow/OutcomeTexts.h"
-#include "core/search/SearchIndex.h"
+#include "core/OutcomeTexts.h"
+#include "core/catalogue/SearchIndex.h"
 #include "core/startup/Startup.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>

@@ -4,7 +4,7 @@
 // (a file that is no listing is skipped), progress as a bar on a terminal and one line otherwise.
 
 #include "core/ports/EditorLauncher.h"
-#include "core/ports/ListingQuestion.h"
+#include "core/listings/ListingQuestion.h"
 #include "core/ports/Messages.h"
 #include "core/ports/StartupWindow.h"
 

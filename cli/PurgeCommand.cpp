@@ -3,7 +3,7 @@
 
 #include "cli/CataloguePlaces.h"
 #include "cli/Commands.h"
-#include "core/mainwindow/OutcomeTexts.h"
+#include "core/OutcomeTexts.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 

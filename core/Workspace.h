@@ -3,9 +3,9 @@
 // data sources the windows show, and the values the start-up sets. Exactly one per process;
 // tests make their own.
 
-#include "core/Signal.h"
-#include "core/browse/BrowseTexts.h"
-#include "core/browse/NavigationState.h"
+#include "core/BrowseTexts.h"
+#include "core/base/NavigationState.h"
+#include "core/base/Signal.h"
 #include "core/catalogue/Catalogue.h"
 #include "core/catalogue/CatalogueRun.h"
 #include "core/catalogue/DataSource.h"

@@ -83,7 +83,6 @@ NavBar* DataGrid::addNavBar(const QString& name) {
 }
 
 void DataGrid::setCaption(const QString& caption) { caption_->setText(caption); }
-QString DataGrid::caption() const { return caption_->text(); }
 
 void DataGrid::setColumns(std::vector<GridColumn> columns) {
   model_->setColumns(columns);

@@ -2,7 +2,7 @@
 // A captioned grid on a data source: the caption above, the rows below; the grid's current
 // row is the data source's current row, both ways.
 
-#include "core/Signal.h"
+#include "core/base/Signal.h"
 #include "gui/DataSourceModel.h"
 
 #include <QFrame>
@@ -19,12 +19,10 @@ class DataGrid : public QFrame {
   DataGrid(const QString& name, DataSource& source, QWidget* parent = nullptr);
 
   void setCaption(const QString& caption);
-  QString caption() const;
   void setColumns(std::vector<GridColumn> columns);
   QTableView* view() const { return view_; }
   // A navigation bar along the grid's bottom edge, moving its rows.
   class NavBar* addNavBar(const QString& name);
-  DataSourceModel* model() const { return model_; }
 
  signals:
   // A double-click on a row, or Enter on the current row.

@@ -1,5 +1,6 @@
 #include "gui/DataSourceModel.h"
 
+#include "core/FieldTexts.h"
 #include "core/catalogue/DataSource.h"
 #include "core/import/IndexDate.h"
 
@@ -64,7 +65,7 @@ QVariant DataSourceModel::data(const QModelIndex& index, int role) const {
   const Field value = source_.value(index.row(), column.column);
   switch (column.format) {
     case GridColumn::Format::YesNo:
-      return (value && *value != "0" && !value->empty()) ? QStringLiteral("Yes") : QStringLiteral("No");
+      return QString::fromStdString(yesNoText(value));
     case GridColumn::Format::Date:
       return value ? QString::fromStdString(displayDate(*value)) : QString();
     case GridColumn::Format::Text:

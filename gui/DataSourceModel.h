@@ -1,7 +1,7 @@
 #pragma once
 // Shows a core data source in a Qt grid: rows read by key when the view paints them.
 
-#include "core/Signal.h"
+#include "core/base/Signal.h"
 
 #include <QAbstractTableModel>
 
@@ -25,8 +25,6 @@ class DataSourceModel : public QAbstractTableModel {
   DataSourceModel(DataSource& source, QObject* parent = nullptr);
 
   void setColumns(std::vector<GridColumn> columns);
-  const std::vector<GridColumn>& columns() const { return columns_; }
-  DataSource& source() { return source_; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;

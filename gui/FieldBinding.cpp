@@ -1,7 +1,7 @@
 #include "gui/FieldBinding.h"
 
+#include "core/FieldTexts.h"
 #include "core/catalogue/DataSource.h"
-#include "core/import/IndexDate.h"
 #include "gui/LongTextLayout.h"
 
 #include <QCheckBox>
@@ -84,14 +84,13 @@ void FieldBinding::setReadOnly(bool readOnly) {
 void FieldBinding::load() {
   const Field value = source_.currentValue(column_);
   if (box_) {
-    box_->setChecked(value && *value != "0" && !value->empty());
+    box_->setChecked(isYes(value));
     return;
   }
   // With no record shown, what the user typed would go nowhere: the field takes no typing.
   if (kind_ == Kind::Editable) setReadOnly(!source_.currentKey());
   // Dates show as the index wrote them; a display-only field is never saved.
-  const bool date = column_ == "date";
-  loaded_ = value ? QString::fromStdString(date ? displayDate(*value) : *value) : QString();
+  loaded_ = QString::fromStdString(shownValue(value, column_));
   if (loaded_.size() <= kShownCharacters) {
     field_->setToolTip({});
     setText(loaded_);

@@ -3,7 +3,7 @@
 // when it loses the focus after the user changed its text; a check box saves it when clicked; a
 // display-only field hands the focus on to the field the user can type into.
 
-#include "core/Signal.h"
+#include "core/base/Signal.h"
 
 #include <QObject>
 #include <QPointer>

@@ -30,7 +30,7 @@ FrmDir::FrmDir(Workspace& ws, QWidget* parent) : ListWindow(parent), ws_(ws) {
   connect(cmdDirUP_, &QPushButton::clicked, this, [this] { moveUp(ws_); });
   connect(grdDir_, &DataGrid::rowDoubleClicked, this, &FrmDir::openRow);
   onTexts_ = ws.textsSignal.connect([this] { showTexts(); });
-  setTwipsGeometry({1305, 30, 3270, 5895});
+  setTwipsGeometry(designGeometry().dir);
 }
 
 void FrmDir::load() {

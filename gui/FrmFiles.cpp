@@ -2,9 +2,10 @@
 
 #include "core/LongWork.h"
 #include "core/Workspace.h"
+#include "core/browse/FileListMode.h"
+#include "core/browse/FileListUpdate.h"
 #include "core/browse/Navigation.h"
 #include "core/filelist/FileList.h"
-#include "core/filelist/FileListMode.h"
 #include "gui/DataGrid.h"
 #include "gui/NavBar.h"
 #include "gui/Twips.h"
@@ -37,7 +38,7 @@ FrmFiles::FrmFiles(Workspace& ws, Messages& messages, QWidget* parent) : ListWin
   // The sorted column comes first, each time the list is read again.
   onReset_ = ws.data.filesList.reset.connect([this] { layOutColumns(); });
   onTexts_ = ws.textsSignal.connect([this] { showTexts(); });
-  setTwipsGeometry({1275, 345, 3630, 5640});
+  setTwipsGeometry(designGeometry().files);
 }
 
 void FrmFiles::buildMenus() {

@@ -3,7 +3,7 @@
 
 #include "gui/ListWindow.h"
 
-#include "core/Signal.h"
+#include "core/base/Signal.h"
 
 class QPushButton;
 

@@ -1,12 +1,11 @@
 #include "gui/FrmMain.h"
 
 #include "core/Workspace.h"
+#include "core/base/Basics.h"
 #include "core/editor/LaunchEditor.h"
 #include "core/exports/Exports.h"
 #include "core/filelist/BackgroundSearch.h"
-#include "core/import/ImportTexts.h"
 #include "core/layout/FirstScreenLayout.h"
-#include "core/layout/ListWindowLayout.h"
 #include "core/mainwindow/ImportWhileRunning.h"
 #include "core/mainwindow/MainWindowData.h"
 #include "core/ports/Messages.h"
@@ -63,7 +62,7 @@ FrmMain::FrmMain(Workspace& ws, Messages& messages, EditorLauncher& editor, QWid
   connect(tabmain_, &QTabWidget::currentChanged, this, &FrmMain::tabSelected);
   // The desktop session ends: the main window closes as its user would close it.
   connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { close(); });
-  setTwipsGeometry({5475, 8565, 6705, 5655});
+  setTwipsGeometry(designGeometry().main);
 }
 
 FrmMain::~FrmMain() {

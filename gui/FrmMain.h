@@ -3,7 +3,7 @@
 // It creates the three list windows when it loads, shows them on its first activation, hides
 // them while it is minimised, and closes them when it closes, which ends the program.
 
-#include "core/Signal.h"
+#include "core/base/Signal.h"
 #include "core/layout/ListWindowLayout.h"
 #include "core/settings/Settings.h"
 #include "gui/TwipsWindow.h"
@@ -13,7 +13,6 @@
 #include <memory>
 
 class QAction;
-class QFrame;
 class QLineEdit;
 class QTabWidget;
 
@@ -29,7 +28,6 @@ namespace foliot::gui {
 class FrmDir;
 class FrmFiles;
 class FrmSite;
-class NavBar;
 class MainPages;
 
 class FrmMain : public TwipsWindow {

@@ -18,7 +18,7 @@ FrmSite::FrmSite(Workspace& ws, QWidget* parent) : ListWindow(parent), ws_(ws) {
   grdSite_->setColumns({{"Site", "ipname", 1500}, {"IP Address", "ipaddress", 1300}, {"Local Name", "username", 1500}});
   dataltsitelist_ = grdSite_->addNavBar("dataltsitelist");
   onTexts_ = ws.textsSignal.connect([this] { setWindowTitle(QString::fromStdString(ws_.texts.siteCaption)); });
-  setTwipsGeometry({1095, 270, 3375, 6075});
+  setTwipsGeometry(designGeometry().site);
 }
 
 bool FrmSite::load(Messages& messages) {

@@ -2,7 +2,7 @@
 
 #include "core/LongWork.h"
 #include "core/Workspace.h"
-#include "core/import/ImportTexts.h"
+#include "core/base/Basics.h"
 #include "core/keywords/KeywordIndex.h"
 #include "core/ports/Messages.h"
 #include "gui/BusyScope.h"

@@ -2,7 +2,7 @@
 // The main window's Index page: the keyword list, the word field, the matches and the two
 // refreshes with their gauge.
 
-#include "core/Signal.h"
+#include "core/base/Signal.h"
 #include "core/ports/WorkProgress.h"
 
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // The import dialog of a listing that does not say its site or its top directory: what was
 // found, where it will go, and the choice to import it, open it in the editor or leave it.
 
-#include "core/ports/ListingQuestion.h"
+#include "core/listings/ListingQuestion.h"
 
 #include <QDialog>
 

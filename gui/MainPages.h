@@ -1,7 +1,7 @@
 #pragma once
 // The four pages of the main window's tab strip and the status line, laid out in twips.
 
-#include "core/Signal.h"
+#include "core/base/Signal.h"
 #include "core/layout/ListWindowLayout.h"
 
 #include <QObject>
@@ -29,12 +29,10 @@ class MainPages : public QObject {
  public:
   MainPages(Workspace& ws, Messages& messages, QTabWidget* tabs);
 
-  QFrame* statusPanel() const { return pnlStatus_; }
   QLineEdit* status() const { return status_; }
   StatusOutcome* outcome() const { return outcome_; }
   NavBar* siteBar() const { return dataltsite_; }
   NavBar* fileBar() const { return dataltfile_; }
-  IndexPage* indexPage() const { return indexPage_; }
 
   // The status line stands on the page of the selected tab.
   void moveStatusTo(int tab);

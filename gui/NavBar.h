@@ -1,7 +1,7 @@
 #pragma once
 // A record navigation bar: first, previous, next and last row of a data source.
 
-#include "core/Signal.h"
+#include "core/base/Signal.h"
 
 #include <QFrame>
 

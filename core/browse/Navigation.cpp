@@ -1,9 +1,9 @@
 #include "core/browse/Navigation.h"
 
 #include "core/Workspace.h"
+#include "core/browse/FileListMode.h"
+#include "core/browse/FileListUpdate.h"
 #include "core/browse/SiteList.h"
-#include "core/filelist/FileList.h"
-#include "core/filelist/FileListMode.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -84,9 +84,7 @@ void changeDirectory(Workspace& ws) {
 
   const bool alone = nav.parentDirectory == 0;
   const std::string where = std::string(alone ? "where  directory = " : "where  above = ") + std::to_string(nav.currentDirectory);
-  ws.data.dirList.setRecordSource(makeRecordSource(
-      "Select directory, site, above, name, dsc, userdsc, user, notes, keyword, updateddate from directory " + where,
-      "directory", kDirListColumns, where, ""));
+  ws.data.dirList.setRecordSource(makeRecordSource("directory", kDirListColumns, where, ""));
   ws.data.dirList.refresh();
 
   if (site && *site != nav.currentSite) {
@@ -175,10 +173,7 @@ void refreshRecordView(Workspace& ws) {
 
 void showDirectoryRecord(Workspace& ws) {
   const std::string where = "where directory = " + std::to_string(ws.navigation.currentDirectory);
-  ws.data.dir.setRecordSource(makeRecordSource(
-      "Select directory, site, above, name, lastup, dsc, userdsc, user, notes, keyword, updateddate, updatedtime, "
-      "lastvisit from directory " + where,
-      "directory",
+  ws.data.dir.setRecordSource(makeRecordSource("directory",
       {"directory", "site", "above", "name", "lastup", "dsc", "userdsc", "user", "notes", "keyword", "updateddate",
        "updatedtime", "lastvisit"},
       where, ""));
@@ -189,11 +184,7 @@ void showDirectoryRecord(Workspace& ws) {
 
 void showFileRecord(Workspace& ws) {
   const std::string where = "where file = " + std::to_string(ws.navigation.currentFile);
-  ws.data.file.setRecordSource(makeRecordSource(
-      "Select file, directory, name, dsc, userdsc, user, date, recent, notes, keyword, deleted, retrieve, size, retrieved "
-      "from file " +
-          where,
-      "file",
+  ws.data.file.setRecordSource(makeRecordSource("file",
       {"file", "directory", "name", "dsc", "userdsc", "user", "date", "recent", "notes", "keyword", "deleted", "retrieve",
        "size", "retrieved"},
       where, ""));

@@ -2,7 +2,7 @@
 // Moving through a site's directory tree. Every change of the current directory is followed
 // by changeDirectory() and then showDirectoryCaptions(), in this order.
 
-#include "core/browse/NavigationState.h"
+#include "core/base/Basics.h"
 
 #include <cstddef>
 #include <optional>

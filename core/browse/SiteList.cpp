@@ -1,15 +1,14 @@
 #include "core/browse/SiteList.h"
 
 #include "core/Workspace.h"
-#include "core/import/ImportTexts.h"
+#include "core/base/Basics.h"
 #include "core/ports/Messages.h"
 
 namespace foliot {
 namespace {
 
 void loadRows(Workspace& ws) {
-  ws.data.siteList.setRecordSource(makeRecordSource(
-      "site", "site", {"site", "ipname", "ipaddress", "username", "description", "lastvisit"}, "", ""));
+  ws.data.siteList.setRecordSource(makeRecordSource("site", {"site", "ipname", "ipaddress", "username", "description", "lastvisit"}, "", ""));
   ws.data.siteList.refresh();
   ws.siteListLoaded = true;
   ws.data.siteList.findKey(ws.navigation.currentSite);

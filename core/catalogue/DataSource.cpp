@@ -62,10 +62,9 @@ std::vector<OrderTerm> orderTerms(const std::string& orderClause) {
 
 }  // namespace
 
-RecordSource makeRecordSource(std::string text, std::string table, std::vector<std::string> columns,
-                              std::string whereClause, std::string orderClause) {
+RecordSource makeRecordSource(std::string table, std::vector<std::string> columns, std::string whereClause,
+                              std::string orderClause) {
   RecordSource source;
-  source.text = std::move(text);
   source.keyColumn = columns.front();
   source.keysQuery = "SELECT " + source.keyColumn + " FROM " + table + (whereClause.empty() ? "" : " " + whereClause) +
                      orderClause;

@@ -4,8 +4,8 @@
 // rows shown (KeyWindow), and a row's columns by key when asked, so that a list of ten million
 // files shows its first screen as soon as one.
 
-#include "core/Signal.h"
-#include "core/browse/NavigationState.h"
+#include "core/base/Basics.h"
+#include "core/base/Signal.h"
 
 #include <cstdint>
 #include <functional>
@@ -31,12 +31,11 @@ struct OrderTerm {
 };
 
 struct RecordSource {
-  std::string text;                  // the statement as the program states it
   std::string table;                 // the table the rows come from
-  std::string keyColumn;             // that table's key, the first column of text
-  std::vector<std::string> columns;  // the columns of text, in order
-  std::string keysQuery;             // the same rows' keys, in the same order
-  std::vector<std::string> parameters = {};  // bound to ?1, ?2, ... of text and keysQuery
+  std::string keyColumn;             // that table's key, the first of the columns
+  std::vector<std::string> columns;  // the columns a row shows, in order
+  std::string keysQuery;             // the rows' keys, in the list's order
+  std::vector<std::string> parameters = {};  // bound to ?1, ?2, ... of keysQuery
   // The same rows as a condition on table and an order, for reading them a page at a time; with
   // no order the keys query is read whole.
   std::string condition = {};
@@ -53,7 +52,6 @@ class DataSource {
 
   const std::string& name() const { return name_; }
   void attach(SQLite::Database* db);
-  bool attached() const { return db_ != nullptr; }
   // Lists longer than a page are counted by counter, off the window's thread; with none, each
   // refresh counts its list itself.
   void countWith(std::weak_ptr<ListCounter> counter) { counter_ = std::move(counter); }
@@ -94,7 +92,6 @@ class DataSource {
   // Edits of the current row are held here until commit() writes them.
   void setField(const std::string& column, Field value);
   void commit();
-  bool hasPendingEdits() const { return !pending_.empty(); }
 
   // Emitted before the current row moves or the rows are read again, while the row left is still
   // current: a field that
@@ -137,10 +134,9 @@ class DataSource {
   Row empty_;
 };
 
-// Builds a record source on one table: "SELECT cols from table [where ...][ order by ...]".
-// The statement text is given as the program states it; keysQuery, condition and order are
-// derived from its parts.
-RecordSource makeRecordSource(std::string text, std::string table, std::vector<std::string> columns,
-                              std::string whereClause, std::string orderClause);
+// Builds a record source on one table, the rows of "SELECT columns from table [where ...][ order
+// by ...]": keysQuery, condition and order are derived from the parts.
+RecordSource makeRecordSource(std::string table, std::vector<std::string> columns, std::string whereClause,
+                              std::string orderClause);
 
 }  // namespace foliot

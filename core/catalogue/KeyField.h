@@ -2,7 +2,7 @@
 // Keys read back as text from a data source's row. A catalogue that another tool has written
 // may hold anything in a key column; that is told as damage, by table and column.
 
-#include "core/browse/NavigationState.h"
+#include "core/base/Basics.h"
 
 #include <optional>
 #include <stdexcept>

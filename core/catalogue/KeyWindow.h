@@ -9,8 +9,8 @@
 // pages read from the range of the table its keys lie in, when they lie close together.
 // A record source whose order is not one column and its key (or its key alone) is read whole.
 
-#include "core/Signal.h"
-#include "core/browse/NavigationState.h"
+#include "core/base/Basics.h"
+#include "core/base/Signal.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 

@@ -1,7 +1,7 @@
 #include "core/catalogue/Schema.h"
 
+#include "core/catalogue/SearchIndex.h"
 #include "core/files/AtomicFile.h"
-#include "core/search/SearchIndex.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -104,28 +104,26 @@ CREATE INDEX file_by_retrieve    ON file (retrieve);
 CREATE INDEX file_by_new         ON file (new);
 )sql";
 
-constexpr const char* kInsertPreparedSettings = R"sql(
-INSERT INTO System (id, Active, editor, ShowMain, DefaultSite, DefaultDir,
-  frmMainTop, frmMainLeft, frmMainWidth, frmMainHeight,
-  frmDirTop, frmDirLeft, frmDirWidth, frmDirHeight,
-  frmFilesTop, frmFilesLeft, frmFilesWidth, frmFilesHeight,
-  frmSiteTop, frmSiteLeft, frmSiteWidth, frmSiteHeight)
-VALUES (1, -1, '', -1, 0, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)
-)sql";
-
 }  // namespace
+
+void insertDesignSettingsRow(SQLite::Database& db, bool preparedRow) {
+  SQLite::Statement insert(db, std::string("INSERT INTO System (") + (preparedRow ? "id, " : "") +
+                                   "Active, editor, ShowMain, DefaultSite, DefaultDir, " + kGeometryColumns +
+                                   ") VALUES (" + (preparedRow ? "1, " : "") +
+                                   "-1, '', -1, 0, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  int column = 1;
+  for (const DesignGeometry& g : {kDesignDir, kDesignFiles, kDesignMain, kDesignSite}) {
+    for (int value : {g.top, g.left, g.width, g.height}) insert.bind(column++, value);
+  }
+  insert.exec();
+}
 
 void createSchema(SQLite::Database& db) {
   SQLite::Transaction transaction(db);
   db.exec(kCreateTables);
   db.exec(kCreateIndexes);
   createSearchIndex(db);
-  SQLite::Statement insert(db, kInsertPreparedSettings);
-  int column = 1;
-  for (const DesignGeometry& g : {kDesignMain, kDesignDir, kDesignFiles, kDesignSite}) {
-    for (int value : {g.top, g.left, g.width, g.height}) insert.bind(column++, value);
-  }
-  insert.exec();
+  insertDesignSettingsRow(db, true);
   db.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
   transaction.commit();
 }

@@ -9,7 +9,7 @@ namespace foliot {
 
 // Raised with PRAGMA user_version. A catalogue of an older version, down to
 // kOldestUpgradableVersion, is opened and then upgraded; one of any other version is refused.
-// Version 2 added the search index (core/search); version 3 the file sizes and the import
+// Version 2 added the search index (SearchIndex.h); version 3 the file sizes and the import
 // dialog's last answers; version 4 the day a file was fetched and a site's mirror address
 // (core/upgrade holds the steps).
 inline constexpr int kSchemaVersion = 4;
@@ -29,6 +29,15 @@ inline constexpr DesignGeometry kDesignMain{5475, 8565, 6705, 5655};
 inline constexpr DesignGeometry kDesignDir{1305, 30, 3270, 5895};
 inline constexpr DesignGeometry kDesignFiles{1275, 345, 3630, 5640};
 inline constexpr DesignGeometry kDesignSite{1095, 270, 3375, 6075};
+
+// The settings row's geometry columns, four to a window, in the order loads and saves use them.
+inline constexpr const char* kGeometryColumns =
+    "frmDirTop, frmDirLeft, frmDirWidth, frmDirHeight, frmFilesTop, frmFilesLeft, frmFilesWidth, frmFilesHeight, "
+    "frmMainTop, frmMainLeft, frmMainWidth, frmMainHeight, frmSiteTop, frmSiteLeft, frmSiteWidth, frmSiteHeight";
+
+// Adds a settings row in use with the design geometry, no editor, no default site or directory
+// and the show-main option on: the prepared row id 1 when asked, else a row with the next id.
+void insertDesignSettingsRow(SQLite::Database& db, bool preparedRow);
 
 // Creates the tables, indexes and search index and the settings row id 1 in an empty database.
 void createSchema(SQLite::Database& db);

@@ -1,7 +1,7 @@
 #include "core/editor/LaunchEditor.h"
 
+#include "core/base/Basics.h"
 #include "core/editor/CommandSplit.h"
-#include "core/import/ImportTexts.h"
 #include "core/ports/EditorLauncher.h"
 #include "core/ports/Messages.h"
 

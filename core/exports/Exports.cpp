@@ -1,10 +1,10 @@
 #include "core/exports/Exports.h"
 
+#include "core/FieldTexts.h"
+#include "core/OutcomeTexts.h"
 #include "core/Workspace.h"
-#include "core/filelist/FileListMode.h"
+#include "core/browse/FileListMode.h"
 #include "core/files/AtomicFile.h"
-#include "core/import/IndexDate.h"
-#include "core/mainwindow/OutcomeTexts.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -17,9 +17,7 @@ namespace foliot {
 namespace {
 
 std::string shown(const Field& value, const FileListColumn& column) {
-  if (column.yesNo) return value && *value != "0" && !value->empty() ? "Yes" : "No";
-  if (!value) return {};
-  return std::string(column.column) == "date" ? displayDate(*value) : *value;
+  return column.yesNo ? yesNoText(value) : shownValue(value, column.column);
 }
 
 }  // namespace

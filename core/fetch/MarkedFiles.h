@@ -2,7 +2,7 @@
 // The files marked for retrieval, as the fetch needs them, and what a fetch writes back: the
 // mark cleared and the day of the fetch, for every fetched file in one transaction.
 
-#include "core/browse/NavigationState.h"
+#include "core/base/NavigationState.h"
 
 #include <cstdint>
 #include <optional>

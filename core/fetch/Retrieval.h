@@ -3,7 +3,7 @@
 // one already there) loses its mark and gains its fetch date; a failed one keeps its mark and
 // is named, with its reason, in the summary. An abort keeps every partial file for the next run.
 
-#include "core/browse/NavigationState.h"
+#include "core/base/NavigationState.h"
 #include "core/fetch/Transfer.h"
 
 #include <filesystem>

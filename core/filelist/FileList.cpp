@@ -1,38 +1,15 @@
 #include "core/filelist/FileList.h"
 
+#include "core/OutcomeTexts.h"
 #include "core/Workspace.h"
+#include "core/browse/FileListMode.h"
 #include "core/browse/Navigation.h"
 #include "core/catalogue/KeyField.h"
-#include "core/filelist/FileListMode.h"
-#include "core/mainwindow/OutcomeTexts.h"
 #include "core/ports/Messages.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
 namespace foliot {
-
-void updateFileList(Workspace& ws) {
-  // A change of directory or of order ends a search.
-  ws.texts.searchTerm.clear();
-  ws.setStatus(" Updating file list...");
-  const RecordSource source = fileListSource(ws.fileListMode, ws.navigation.currentDirectory);
-  ws.data.filesList.setRecordSource(source);
-  ws.data.filesList.refresh();
-  ws.data.file.setRecordSource(source);
-  // The File page lists the same rows: a second reading of every key would double the time.
-  ws.data.file.refreshLike(ws.data.filesList);
-  ws.texts.status = " Ready.";
-  if (isAllFilesMode(ws.fileListMode)) {
-    ws.texts.filesCaption = "Showing ALL FILES";
-    ws.texts.filesGridCaption = "ALL FILES";
-  }
-  ws.textsChanged();
-}
-
-void chooseFileListMode(Workspace& ws, int mode) {
-  ws.fileListMode = mode;
-  updateFileList(ws);
-}
 
 void followFileListRow(Workspace& ws) {
   const auto key = ws.data.filesList.currentKey();

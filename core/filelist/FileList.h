@@ -1,16 +1,10 @@
 #pragma once
-// The file list: one statement for the file list window and the main window's File page.
+// What the user does on the file list's rows: follow, open, purge.
 
 namespace foliot {
 
 struct Workspace;
 class Messages;
-
-// Lists the current directory's files, or every file, in the order of the file list mode.
-void updateFileList(Workspace& ws);
-
-// A "&Sort" or "&All Files" item: the mode, then the update.
-void chooseFileListMode(Workspace& ws, int mode);
 
 // The file list's current row moved: it becomes the current file.
 void followFileListRow(Workspace& ws);

@@ -1,8 +1,8 @@
 #include "core/filelist/FileSearch.h"
 
 #include "core/Workspace.h"
+#include "core/browse/FileListUpdate.h"
 #include "core/browse/Navigation.h"
-#include "core/filelist/FileList.h"
 #include "core/search/SearchSource.h"
 
 namespace foliot {

@@ -1,7 +1,7 @@
 #include "core/filelist/RetrieveMarks.h"
 
+#include "core/OutcomeTexts.h"
 #include "core/Workspace.h"
-#include "core/mainwindow/OutcomeTexts.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 

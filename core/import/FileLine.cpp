@@ -1,24 +1,10 @@
 #include "core/import/FileLine.h"
 
+#include "core/base/Utf8.h"
 #include "core/import/IndexDate.h"
 #include "core/import/TextTrim.h"
 
 namespace foliot {
-namespace {
-
-// The bytes of the first count characters of UTF-8 text: a character is its lead byte and the
-// continuation bytes (10xxxxxx) after it.
-std::size_t characterBytes(std::string_view text, std::size_t count) {
-  std::size_t at = 0;
-  for (std::size_t n = 0; n < count && at < text.size(); ++n) {
-    ++at;
-    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
-  }
-  return at;
-}
-
-}  // namespace
-
 std::optional<FileLine> parseFileLine(std::string_view line) {
   const std::size_t dot = line.find('.');
   if (dot == std::string_view::npos) return std::nullopt;
@@ -32,7 +18,7 @@ std::optional<FileLine> parseFileLine(std::string_view line) {
   // Six characters, as the index's own one-byte code page counts them; the line is UTF-8 by now,
   // so a character outside ASCII takes more than one byte and is never cut.
   const std::string_view rest = line.substr(dateStart);
-  const std::string_view date = rest.substr(0, characterBytes(rest, 6));
+  const std::string_view date = rest.substr(0, utf8CharacterBytes(rest, 6));
   result.date = isoDateFromYymmdd(date);
 
   std::string_view description = line.substr(dateStart + date.size());

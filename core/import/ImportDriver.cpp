@@ -1,5 +1,6 @@
 #include "core/import/ImportDriver.h"
 
+#include "core/base/Basics.h"
 #include "core/import/HeaderFields.h"
 #include "core/import/ImportReceiver.h"
 #include "core/import/ImportTexts.h"

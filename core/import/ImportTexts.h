@@ -16,7 +16,4 @@ inline constexpr std::string_view kAborting = " Aborting import...Starting main.
 inline constexpr std::string_view kAlreadyLoaded = "You have already loaded this index into FOLIOT.  Go ahead anyway?";
 inline constexpr std::string_view kAlreadyLoadedTitle = "Index Already Updated";
 
-// Lines of a message are joined by the platform's line break.
-inline constexpr std::string_view kLineBreak = "\n";
-
 }  // namespace foliot::texts

@@ -2,7 +2,7 @@
 // Brings the catalogue in line with one listing: finds or adds the site, every level of the
 // path and each listed file; marks the directory's other files deleted by finish().
 
-#include "core/browse/NavigationState.h"
+#include "core/base/NavigationState.h"
 #include "core/catalogue/StatementCache.h"
 #include "core/import/ImportReceiver.h"
 #include "core/import/ImportState.h"

@@ -1,9 +1,9 @@
 #include "core/keywords/KeywordIndex.h"
 
 #include "core/Workspace.h"
+#include "core/base/Basics.h"
 #include "core/browse/Navigation.h"
 #include "core/catalogue/KeyField.h"
-#include "core/import/ImportTexts.h"
 #include "core/filelist/RetrieveMarks.h"
 #include "core/keywords/WordMatcher.h"
 #include "core/ports/WorkProgress.h"
@@ -232,8 +232,8 @@ std::optional<std::string> keywordRefusal(std::string_view word) {
 }
 
 void loadKeywordList(Workspace& ws) {
-  ws.data.index.setRecordSource({"Select entry, word, new from index order by word", "\"Index\"", "entry",
-                                 {"entry", "word", "new"}, "SELECT entry FROM \"Index\" ORDER BY word, entry"});
+  ws.data.index.setRecordSource(
+      {"\"Index\"", "entry", {"entry", "word", "new"}, "SELECT entry FROM \"Index\" ORDER BY word, entry"});
   ws.data.index.refresh();
   const bool any = ws.data.index.rowCount() > 0;
   ws.texts.wordFieldVisible = any;
@@ -244,9 +244,7 @@ void loadKeywordList(Workspace& ws) {
 void loadMatches(Workspace& ws) {
   const std::string key = std::to_string(ws.data.index.currentKey().value_or(0));
   ws.data.matches.setRecordSource(
-      {"SELECT  DISTINCTROW IndexLink.Index, file.directory, file.name, file.file, file.dsc, file.retrieve FROM IndexLink, "
-       "file, IndexLink INNER JOIN file ON IndexLink.File = file.file where indexlink.index = " + key,
-       "file", "file", {"file", "directory", "name", "dsc", "retrieve"},
+      {"file", "file", {"file", "directory", "name", "dsc", "retrieve"},
        "SELECT file.file FROM IndexLink INNER JOIN file ON IndexLink.File = file.file WHERE IndexLink.\"Index\" = " + key +
            " ORDER BY IndexLink.rowid"});
   ws.data.matches.refresh();

@@ -1,6 +1,5 @@
 #include "core/layout/FirstScreenLayout.h"
 
-#include "core/catalogue/Schema.h"
 #include "core/layout/ListWindowLayout.h"
 
 #include <algorithm>
@@ -10,17 +9,11 @@
 namespace foliot {
 namespace {
 
-TwipsRect prepared(const DesignGeometry& g) { return {g.top, g.left, g.width, g.height}; }
-
-WindowGeometries preparedGeometry() {
-  return {prepared(kDesignMain), prepared(kDesignDir), prepared(kDesignFiles), prepared(kDesignSite)};
-}
-
 TwipsSize sizeOf(const TwipsRect& r) { return {r.width, r.height}; }
 
 }  // namespace
 
-bool holdsPreparedGeometry(const WindowGeometries& geometry) { return geometry == preparedGeometry(); }
+bool holdsPreparedGeometry(const WindowGeometries& geometry) { return geometry == designGeometry(); }
 
 WindowGeometries layoutFirstScreen(const TwipsRect& available, const WindowGeometries& designed, int gap) {
   // The designed main window is narrower than its rule keeps; it would snap at its first resize.

@@ -45,7 +45,7 @@ std::optional<MirrorPlace> mirrorPlace(const std::string& folder) {
     if (isHostName(name)) {
       MirrorPlace place{name, ""};
       for (auto level = below.rbegin(); level != below.rend(); ++level) place.path += "/" + *level;
-      if (place.path.empty()) place.path = "/";
+      if (place.path.empty()) place.path.push_back('/');  // not = "/": gcc 12 warns falsely of an overlap
       return place;
     }
     below.push_back(name);

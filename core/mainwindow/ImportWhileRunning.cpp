@@ -1,8 +1,8 @@
 #include "core/mainwindow/ImportWhileRunning.h"
 
+#include "core/OutcomeTexts.h"
 #include "core/Workspace.h"
 #include "core/browse/Navigation.h"
-#include "core/mainwindow/OutcomeTexts.h"
 
 namespace foliot {
 namespace {

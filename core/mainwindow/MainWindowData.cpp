@@ -26,8 +26,7 @@ void connectDataSources(Workspace& ws) {
 
 void loadMainWindowData(Workspace& ws) {
   NavigationState& nav = ws.navigation;
-  ws.data.site.setRecordSource(makeRecordSource("Select site, ipname, ipaddress, username, description, lastvisit, mirror from site",
-                                                "site", {"site", "ipname", "ipaddress", "username", "description", "lastvisit", "mirror"},
+  ws.data.site.setRecordSource(makeRecordSource("site", {"site", "ipname", "ipaddress", "username", "description", "lastvisit", "mirror"},
                                                 "", ""));
   ws.data.site.refresh();
   if (nav.currentSite != 0) {
@@ -37,10 +36,7 @@ void loadMainWindowData(Workspace& ws) {
   }
   if (nav.currentDirectory == 0) {
     const std::string where = "where site = " + std::to_string(nav.currentSite);
-    ws.data.dir.setRecordSource(makeRecordSource(
-        "SELECT directory, lastup, site, above, name, dsc, userdsc, user, notes, updateddate, updatedtime, lastvisit "
-        "from directory " + where,
-        "directory",
+    ws.data.dir.setRecordSource(makeRecordSource("directory",
         {"directory", "lastup", "site", "above", "name", "dsc", "userdsc", "user", "notes", "updateddate", "updatedtime",
          "lastvisit"},
         where, ""));

@@ -1,6 +1,6 @@
 #include "core/search/IndexCatchUp.h"
 
-#include "core/search/SearchIndex.h"
+#include "core/catalogue/SearchIndex.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>

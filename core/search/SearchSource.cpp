@@ -1,5 +1,8 @@
 #include "core/search/SearchSource.h"
 
+#include "core/base/Utf8.h"
+#include "core/catalogue/FileListOrder.h"
+
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <algorithm>
@@ -10,48 +13,15 @@
 namespace foliot {
 namespace {
 
-// The columns and the head of the all-files list's statement.
-constexpr const char* kHead =
-    "SELECT file, directory, name, new,  dsc, userdsc,user, date, recent, notes, deleted, retrieve, size, retrieved from file ";
-const std::vector<std::string> kColumns = {"file",   "directory", "name",  "new",   "dsc",     "userdsc",
-                                           "user",   "date",      "recent", "notes", "deleted", "retrieve", "size", "retrieved"};
+using Order = FileListOrder;
 
-// The all-files list's orders; ties keep the rows in the order they were added (newest first
-// where the order is).
-struct Order {
-  const char* column;
-  bool descending;
-};
-constexpr Order kOrders[7] = {{"name", false},    {"date", true},     {"dsc", false}, {"userdsc", false},
-                              {"deleted", false}, {"retrieve", false}, {"new", false}};
+std::string orderBy(const Order& order, const std::string& table) { return fileListOrderBy(order, table); }
 
-const Order& orderOf(int order) {
-  const int o = order % 10;
-  return kOrders[o >= 0 && o < 7 ? o : 0];
-}
-
-std::string orderBy(const Order& order, const std::string& table) {
-  const char* direction = order.descending ? " DESC" : "";
-  return " ORDER BY " + table + order.column + direction + ", " + table + "file" + direction;
-}
-
-// Where each character of a UTF-8 text starts, and its end; nothing for text that is no UTF-8
-// or holds a NUL, which the search then tests file by file.
+// Where each character of the term starts, and its end; nothing for a term that is no valid
+// UTF-8 or holds a NUL, which the search then tests file by file.
 std::optional<std::vector<std::size_t>> characterStarts(const std::string& text) {
-  std::vector<std::size_t> starts;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead == 0 ? 0 : lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + length > text.size()) return std::nullopt;
-    for (std::size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) return std::nullopt;
-    }
-    starts.push_back(i);
-    i += length;
-  }
-  starts.push_back(text.size());
-  return starts;
+  if (text.find('\0') != std::string::npos) return std::nullopt;
+  return utf8CharacterStarts(text);
 }
 
 // The term as a LIKE pattern that finds it anywhere, its % and _ taken literally.
@@ -186,13 +156,11 @@ Statements statements(const std::string& term, const Order& order, int rows, SQL
   return s;
 }
 
-RecordSource source(const Statements& s, const Order& order, std::string keysQuery, const std::string& textTail) {
+RecordSource source(const Statements& s, std::string keysQuery) {
   RecordSource result;
-  result.text = std::string(kHead) + (s.parameters.empty() ? "" : "where file in (" + s.unordered + ")") +
-                orderBy(order, "") + textTail;
   result.table = "file";
   result.keyColumn = "file";
-  result.columns = kColumns;
+  result.columns = fileListColumnNames();
   result.keysQuery = std::move(keysQuery);
   result.parameters = s.parameters;
   return result;
@@ -201,15 +169,15 @@ RecordSource source(const Statements& s, const Order& order, std::string keysQue
 }  // namespace
 
 RecordSource searchSource(const std::string& term, int order, SQLite::Database* db) {
-  const Order& o = orderOf(order);
+  const Order o = fileListOrder(order);
   Statements s = statements(term, o, kSearchFirstScreenRows, db);
-  return source(s, o, s.keys, "");
+  return source(s, s.keys);
 }
 
 RecordSource searchSource(const std::string& term, int order, int rows, SQLite::Database* db) {
-  const Order& o = orderOf(order);
+  const Order o = fileListOrder(order);
   Statements s = statements(term, o, rows, db);
-  return source(s, o, s.firstScreen, " LIMIT " + std::to_string(rows));
+  return source(s, s.firstScreen);
 }
 
 }  // namespace foliot

@@ -7,14 +7,12 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+
 namespace foliot {
 namespace {
-
-constexpr const char* kGeometryColumns =
-    "frmDirTop, frmDirLeft, frmDirWidth, frmDirHeight, frmFilesTop, frmFilesLeft, frmFilesWidth, frmFilesHeight, "
-    "frmMainTop, frmMainLeft, frmMainWidth, frmMainHeight, frmSiteTop, frmSiteLeft, frmSiteWidth, frmSiteHeight";
-
-TwipsRect design(const DesignGeometry& g) { return {g.top, g.left, g.width, g.height}; }
 
 // The four windows in the order their columns stand.
 std::array<TwipsRect*, 4> windows(WindowGeometries& g) { return {&g.dir, &g.files, &g.main, &g.site}; }
@@ -27,7 +25,26 @@ SettingsLoad nothingToShow(SQLite::Statement& row, Messages& messages, NothingTo
   return SettingsLoad::EndProgram;
 }
 
+// "a, b" as "a = ?, b = ?".
+std::string assignments(std::string_view columns) {
+  std::string out;
+  while (!columns.empty()) {
+    const std::size_t comma = std::min(columns.find(','), columns.size());
+    out += std::string(columns.substr(0, comma)) + " = ?";
+    columns.remove_prefix(std::min(comma + 1, columns.size()));
+    while (!columns.empty() && columns.front() == ' ') columns.remove_prefix(1);
+    if (!columns.empty()) out += ", ";
+  }
+  return out;
+}
+
+TwipsRect rectOf(const DesignGeometry& g) { return {g.top, g.left, g.width, g.height}; }
+
 }  // namespace
+
+WindowGeometries designGeometry() {
+  return {rectOf(kDesignMain), rectOf(kDesignDir), rectOf(kDesignFiles), rectOf(kDesignSite)};
+}
 
 void repairSettingsRows(SQLite::Database& db) {
   const auto active = db.execAndGet("SELECT count(*) FROM System WHERE Active = -1").getInt();
@@ -39,13 +56,7 @@ void repairSettingsRows(SQLite::Database& db) {
     // The newest row holds the last settings saved.
     db.exec("UPDATE System SET Active = -1 WHERE id = (SELECT max(id) FROM System)");
   } else {
-    SQLite::Statement insert(db, std::string("INSERT INTO System (Active, editor, ShowMain, DefaultSite, DefaultDir, ") +
-                                     kGeometryColumns + ") VALUES (-1, '', -1, 0, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    int column = 1;
-    for (const DesignGeometry& g : {kDesignDir, kDesignFiles, kDesignMain, kDesignSite}) {
-      for (int value : {g.top, g.left, g.width, g.height}) insert.bind(column++, value);
-    }
-    insert.exec();
+    insertDesignSettingsRow(db, false);
   }
   // A catalogue that holds sites was imported into: its first site is shown, as after the
   // first import, instead of the first-run message.
@@ -66,8 +77,7 @@ SettingsLoad loadSettings(Workspace& ws, Messages& messages, WindowGeometries& g
   if (why) return nothingToShow(row, messages, *why);
 
   ws.showMainChecked = row.getColumn(1).getInt() == -1;
-  const WindowGeometries designed{design(kDesignMain), design(kDesignDir), design(kDesignFiles), design(kDesignSite)};
-  geometry = designed;
+  geometry = designGeometry();
   auto targets = windows(geometry);
   for (int w = 0; w < 4; ++w) {
     // A window whose stored geometry has no value keeps its design geometry.
@@ -93,10 +103,8 @@ void saveSettings(Workspace& ws, const WindowGeometries& geometry) {
     sql = std::string("INSERT INTO System (Active, ") + kGeometryColumns +
           ", DefaultDir, DefaultSite, editor, ShowMain) VALUES (-1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
   } else {
-    sql = "UPDATE System SET frmDirTop = ?, frmDirLeft = ?, frmDirWidth = ?, frmDirHeight = ?, frmFilesTop = ?, "
-          "frmFilesLeft = ?, frmFilesWidth = ?, frmFilesHeight = ?, frmMainTop = ?, frmMainLeft = ?, frmMainWidth = ?, "
-          "frmMainHeight = ?, frmSiteTop = ?, frmSiteLeft = ?, frmSiteWidth = ?, frmSiteHeight = ?, DefaultDir = ?, "
-          "DefaultSite = ?, editor = ?, ShowMain = ? WHERE id = " + std::to_string(id);
+    sql = "UPDATE System SET " + assignments(kGeometryColumns) +
+          ", DefaultDir = ?, DefaultSite = ?, editor = ?, ShowMain = ? WHERE id = " + std::to_string(id);
   }
   SQLite::Statement write(db, sql);
   int column = 1;

@@ -21,6 +21,9 @@ struct WindowGeometries {
   bool operator==(const WindowGeometries&) const = default;
 };
 
+// Where the windows were designed to stand: the prepared settings row holds it too.
+WindowGeometries designGeometry();
+
 enum class SettingsLoad { Ready, EndProgram };
 
 // Exactly one row is in use: with none, the newest row is taken again, or one is made from the

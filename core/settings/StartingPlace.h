@@ -2,7 +2,7 @@
 // Where a run opens when the import set no site and directory: the stored defaults, or what the
 // catalogue holds when they are gone or were never stored; else why there is nothing to show.
 
-#include "core/browse/NavigationState.h"
+#include "core/base/NavigationState.h"
 
 #include <optional>
 #include <string>

@@ -8,7 +8,7 @@
 #include "core/import/Reconciler.h"
 #include "core/listings/FolderWalk.h"
 #include "core/listings/ListingPaths.h"
-#include "core/ports/ListingQuestion.h"
+#include "core/listings/ListingQuestion.h"
 #include "core/ports/Messages.h"
 #include "core/ports/StartupWindow.h"
 #include "core/settings/StartupSettings.h"

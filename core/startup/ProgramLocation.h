@@ -8,7 +8,6 @@ namespace foliot {
 
 inline constexpr const char* kExecutableName = "foliot";
 inline constexpr const char* kCatalogueName = "FOLIOT.mdb";
-inline constexpr const char* kCompactionName = "temp.mdb";
 
 struct ProgramLocation {
   std::string programDirectory;  // without a trailing slash; "" for the root folder

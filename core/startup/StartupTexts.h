@@ -1,7 +1,7 @@
 #pragma once
 // The start-up's messages, word for word.
 
-#include "core/import/ImportTexts.h"
+#include "core/base/Basics.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "core/upgrade/CatalogueUpgrade.h"
 
 #include "core/catalogue/Schema.h"
-#include "core/search/SearchWork.h"
+#include "core/catalogue/SearchWork.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 

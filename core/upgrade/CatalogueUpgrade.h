@@ -3,7 +3,7 @@
 // version, all steps in one transaction: an interrupted upgrade leaves the catalogue at the
 // version it had, to be upgraded at the next open.
 
-#include "core/search/SearchIndex.h"
+#include "core/catalogue/SearchIndex.h"
 
 namespace SQLite { class Database; }
 

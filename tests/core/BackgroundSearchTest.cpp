@@ -3,10 +3,10 @@
 // whose index is behind or that change while the matches are read.
 
 #include "core/Workspace.h"
+#include "core/browse/FileListUpdate.h"
+#include "core/catalogue/SearchIndex.h"
 #include "core/filelist/BackgroundSearch.h"
-#include "core/filelist/FileList.h"
 #include "core/filelist/FileSearch.h"
-#include "core/search/SearchIndex.h"
 #include "core/search/SearchSource.h"
 #include "tests/support/CallQueue.h"
 #include "tests/support/TestSupport.h"

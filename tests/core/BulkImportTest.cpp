@@ -5,6 +5,7 @@
 #include "core/Workspace.h"
 #include "core/catalogue/Catalogue.h"
 #include "core/import/ImportDriver.h"
+#include "core/import/ImportTexts.h"
 #include "core/import/Reconciler.h"
 #include "core/ports/ScriptedMessages.h"
 #include "core/startup/Startup.h"

@@ -1,7 +1,7 @@
 #include "core/Workspace.h"
-#include "core/catalogue/Compaction.h"
+#include "core/OutcomeTexts.h"
 #include "core/catalogue/Schema.h"
-#include "core/mainwindow/OutcomeTexts.h"
+#include "core/compaction/Compaction.h"
 #include "core/settings/EditorSetting.h"
 #include "tests/support/TestSupport.h"
 

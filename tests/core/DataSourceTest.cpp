@@ -16,8 +16,8 @@ TEST(DataSource, SecondListOnTheSameStatementReadsTheSameKeys) {
   Catalogue catalogue(dir.file("FOLIOT.mdb"));
   SQLite::Database& db = catalogue.db();
   db.exec("INSERT INTO file (file, name) VALUES (1, 'b'), (2, 'a'), (3, 'c')");
-  const auto byName = makeRecordSource("SELECT file, name FROM file order by name", "file", {"file", "name"}, "", " ORDER BY name, file");
-  const auto byKey = makeRecordSource("SELECT file, name FROM file", "file", {"file", "name"}, "", "");
+  const auto byName = makeRecordSource("file", {"file", "name"}, "", " ORDER BY name, file");
+  const auto byKey = makeRecordSource("file", {"file", "name"}, "", "");
 
   struct Case {
     const char* name;

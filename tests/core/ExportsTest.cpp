@@ -1,7 +1,7 @@
 #include "core/Workspace.h"
+#include "core/browse/FileListUpdate.h"
 #include "core/browse/Navigation.h"
 #include "core/exports/Exports.h"
-#include "core/filelist/FileList.h"
 #include "tests/support/TestSupport.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>

@@ -74,10 +74,14 @@ TEST_P(FirstScreenLayoutTest, SideBySide) {
     // Every window's left edge in sight, each further right than the one before.
     EXPECT_GE(r.left, c.available.left);
     EXPECT_LT(r.left, right);
-    if (w > 0) EXPECT_GE(r.left, placed[w - 1].left);
+    if (w > 0) {
+      EXPECT_GE(r.left, placed[w - 1].left);
+    }
     if (!c.fits) continue;
     EXPECT_LE(r.left + r.width, right);
-    if (w > 0) EXPECT_GE(r.left, placed[w - 1].left + placed[w - 1].width + kGap) << "overlaps the one before";
+    if (w > 0) {
+      EXPECT_GE(r.left, placed[w - 1].left + placed[w - 1].width + kGap) << "overlaps the one before";
+    }
   }
   if (c.fits) {
     EXPECT_EQ(placed[0].left, c.available.left);

@@ -6,7 +6,7 @@
 #include "core/filelist/BackgroundSearch.h"
 #include "core/mainwindow/SearchCatchUp.h"
 #include "core/search/IndexCatchUp.h"
-#include "core/search/SearchIndex.h"
+#include "core/catalogue/SearchIndex.h"
 #include "core/search/SearchSource.h"
 #include "tests/support/CallQueue.h"
 #include "tests/support/TestSupport.h"

@@ -295,7 +295,7 @@ TEST_F(KeywordIndexTest, MarkAndGoToAMatchInAnotherSite) {
   markMatch(ws);
   EXPECT_EQ(ws.texts.outcome, "1 file marked for retrieval") << "a file marked again counts once";
   EXPECT_EQ(test::queryInt(db(), "SELECT retrieve FROM file WHERE file = 4"), -1);
-  ws.data.site.setRecordSource(makeRecordSource("site", "site", {"site", "ipname"}, "", ""));
+  ws.data.site.setRecordSource(makeRecordSource("site", {"site", "ipname"}, "", ""));
   ws.data.site.refresh();
   goToMatch(ws);
   EXPECT_EQ(ws.navigation.currentSite, 2);

@@ -2,7 +2,7 @@
 // they go, the import dialog's part, reconciliation of a newer listing, and the editor path.
 
 #include "core/Workspace.h"
-#include "core/ports/ScriptedListingQuestion.h"
+#include "core/listings/ScriptedListingQuestion.h"
 #include "core/ports/ScriptedMessages.h"
 #include "core/startup/Startup.h"
 #include "tests/support/TestSupport.h"

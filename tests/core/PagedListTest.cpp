@@ -1,8 +1,9 @@
 #include "core/catalogue/Catalogue.h"
+#include "core/browse/FileListMode.h"
 #include "core/catalogue/DataSource.h"
 #include "core/catalogue/KeyWindow.h"
 #include "core/catalogue/ListCounter.h"
-#include "core/filelist/FileListMode.h"
+#include "core/browse/FileListMode.h"
 #include "tests/support/CallQueue.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,13 +1,13 @@
 #include "core/catalogue/Catalogue.h"
+#include "core/browse/FileListMode.h"
 #include "core/catalogue/DataSource.h"
 #include "core/catalogue/Schema.h"
-#include "core/filelist/FileListMode.h"
+#include "core/catalogue/SearchIndex.h"
 #include "core/import/ImportDriver.h"
 #include "core/import/Reconciler.h"
 #include "core/ports/ScriptedMessages.h"
-#include "core/search/SearchIndex.h"
-#include "core/upgrade/CatalogueUpgrade.h"
 #include "core/search/SearchSource.h"
+#include "core/upgrade/CatalogueUpgrade.h"
 #include "tests/support/TestSupport.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -215,25 +215,11 @@ TEST_F(SearchTest, LetterCaseIsIgnoredForAsciiLettersOnly) {
 TEST_F(SearchTest, TheTermIsBoundNeverPartOfTheStatement) {
   for (const std::string& term : {std::string("' OR 1=1 --"), std::string("abc\" OR \"x"), std::string("setup")}) {
     for (const RecordSource& source : {searchSource(term, 2), searchSource(term, 2, 40)}) {
-      EXPECT_EQ(source.text.find(term), std::string::npos) << term;
       EXPECT_EQ(source.keysQuery.find(term), std::string::npos) << term;
       EXPECT_EQ(source.table, "file");
       EXPECT_EQ(source.keyColumn, "file");
       EXPECT_EQ(source.columns, fileListSource(12, 0).columns);
     }
-  }
-}
-
-TEST_F(SearchTest, TheStatementsTextListsTheSameRows) {
-  insertFiles(db(), kVariedFiles);
-  catchUpSearchIndex(db());
-  for (const std::string& term : {std::string(""), std::string("a"), std::string("setup"), std::string("zzz")}) {
-    const RecordSource source = searchSource(term, 1);
-    SQLite::Statement query(db(), source.text);
-    for (std::size_t i = 0; i < source.parameters.size(); ++i) query.bind(static_cast<int>(i + 1), source.parameters[i]);
-    Keys keys;
-    while (query.executeStep()) keys.push_back(query.getColumn(0).getInt64());
-    EXPECT_EQ(keys, keysOf(db(), source)) << term;
   }
 }
 

@@ -3,7 +3,7 @@
 // catalogue cannot be opened.
 
 #include "core/Workspace.h"
-#include "core/catalogue/Compaction.h"
+#include "core/compaction/Compaction.h"
 
 #include <csignal>
 #include <cstdio>

@@ -7,6 +7,7 @@
 #include "gui/MainSession.h"
 #include "gui/Twips.h"
 #include "tests/gui/MainWindowFixture.h"
+#include "tests/gui/WidgetTestSupport.h"
 
 #include <QAction>
 #include <QLabel>
@@ -96,13 +97,10 @@ class CompactAndEditorTest : public QObject {
     foliot::test::MainWindowFixture f;
     QVERIFY(f.openMainWindow());
     bool sawModal = false;
-    QTimer::singleShot(50, [&] {
-      auto* dialog = qobject_cast<foliot::gui::FrmEdit*>(QApplication::activeModalWidget());
-      sawModal = dialog != nullptr;
-      if (dialog) {
-        dialog->editorField()->setText("kate");
-        QTest::mouseClick(dialog->findChild<QPushButton*>("Command3D2"), Qt::LeftButton);
-      }
+    const auto answer = foliot::test::whenModalShows<foliot::gui::FrmEdit>([&](foliot::gui::FrmEdit* dialog) {
+      sawModal = true;
+      dialog->editorField()->setText("kate");
+      QTest::mouseClick(dialog->findChild<QPushButton*>("Command3D2"), Qt::LeftButton);
     });
     f.main->findChild<QAction*>("FileEdit")->trigger();
     QVERIFY(sawModal);
@@ -116,8 +114,9 @@ class CompactAndEditorTest : public QObject {
     QVERIFY(session.open());
     session.mainWindow()->activateFirstTime();
     session.mainWindow()->tabs()->setCurrentIndex(0);
-    session.mainWindow()->filesWindow()->setTwipsGeometry({2000, 700, 4000, 5000});
-    QTest::qWait(50);
+    auto* filesWindow = session.mainWindow()->filesWindow();
+    filesWindow->setTwipsGeometry({2000, 700, 4000, 5000});
+    QTRY_COMPARE(filesWindow->pos(), QPoint(toPixels(700, filesWindow), toPixels(2000, filesWindow)));
     const foliot::TwipsRect files = session.mainWindow()->filesWindow()->twipsGeometry();
     const foliot::TwipsRect main = session.mainWindow()->twipsGeometry();
     const auto site = f.ws().navigation.currentSite;
@@ -150,7 +149,9 @@ class CompactAndEditorTest : public QObject {
     // No leaves everything as it was.
     f.messages = foliot::ScriptedMessages({false});
     again->findChild<QAction*>("Comp")->trigger();
-    QTest::qWait(50);
+    QCOMPARE(f.messages.shown().size(), std::size_t{1});
+    // A compaction asked for would be on its way by now.
+    QCoreApplication::processEvents();
     QCOMPARE(session.mainWindow(), again);
     QCOMPARE(reopened.count(), 1);
   }

@@ -138,7 +138,7 @@ class FrmMainTest : public QObject {
     QVERIFY(near(twips("grdMatchesFrame"), 2950));
     QVERIFY(near(twips("pnlmatches"), 2950));
     // Every further twip of width widens them alike (once the snap's own resize has arrived).
-    QTest::qWait(100);
+    QTRY_VERIFY(foliot::test::geometrySettled(f.main.get()));
     f.main->setOuterTwips({8260, 6450});
     QTRY_VERIFY(near(twips("Text7Panel"), 6105));
     QVERIFY(near(twips("grdMatchesFrame"), 4450));

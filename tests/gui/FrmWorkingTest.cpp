@@ -175,8 +175,15 @@ class FrmWorkingTest : public QObject {
     foliot::ScriptedMessages messages;
     foliot::test::RecordingLauncher launcher;
     foliot::StartupPorts ports{messages, w, launcher};
-    QTimer::singleShot(50, [&] { QTest::mouseClick(w.findChild<QPushButton*>("cmdAbort"), Qt::LeftButton); });
+    // Abort is pressed once the import is reading the files, at its next yield to the window system.
+    bool pressed = false;
+    QObject::connect(w.findChild<QLineEdit*>("txtStatus"), &QLineEdit::textChanged, &w, [&](const QString& text) {
+      if (pressed || !text.startsWith(" File...")) return;
+      pressed = true;
+      QTimer::singleShot(0, &w, [&] { QTest::mouseClick(w.findChild<QPushButton*>("cmdAbort"), Qt::LeftButton); });
+    });
     QCOMPARE(foliot::runStartup(workspace, dir.file("foliot"), index, ports), foliot::StartupNext::ShowMainWindow);
+    QVERIFY(pressed);
     QCOMPARE(workspace.startup.flags.abort, 1);
     QVERIFY(workspace.catalogue);
     QCOMPARE(foliot::test::queryInt(workspace.catalogue->db(), "SELECT count(*) FROM file"), std::int64_t{0});

@@ -9,6 +9,7 @@
 #include "gui/FrmSite.h"
 #include "gui/Twips.h"
 #include "tests/gui/MainWindowFixture.h"
+#include "tests/gui/WidgetTestSupport.h"
 
 #include <QAction>
 #include <QLabel>
@@ -495,7 +496,7 @@ class ListWindowsTest : public QObject {
 
       w->resize(toPixels(1500, w), toPixels(1500, w));
       QTRY_COMPARE(w->frameGeometry().size(), QSize(toPixels(2000, w), toPixels(2000, w)));
-      QTest::qWait(50);  // the snap's own resize has arrived
+      QTRY_VERIFY(foliot::test::geometrySettled(w));  // the snap's own resize has arrived
       QCOMPARE(w->frameGeometry().size(), QSize(toPixels(2000, w), toPixels(2000, w)));
       laidOut();
 

@@ -6,7 +6,7 @@
 #include "core/catalogue/DataSource.h"
 #include "core/catalogue/KeyWindow.h"
 #include "core/catalogue/ListCounter.h"
-#include "core/filelist/FileListMode.h"
+#include "core/browse/FileListMode.h"
 #include "gui/DataGrid.h"
 #include "tests/support/TestSupport.h"
 

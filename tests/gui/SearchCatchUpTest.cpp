@@ -2,7 +2,7 @@
 // line shows how far it has come, and a search meanwhile finds the files not indexed yet.
 
 #include "core/search/IndexCatchUp.h"
-#include "core/search/SearchIndex.h"
+#include "core/catalogue/SearchIndex.h"
 #include "gui/FrmMain.h"
 #include "gui/MainSession.h"
 #include "tests/gui/MainWindowFixture.h"

@@ -1,8 +1,8 @@
 // Every window and dialog at its design size and the default font, offscreen: each visible control
 // lies inside the widget that holds it, and no caption, button text or menu title is cut.
 
-#include "core/ports/ListingQuestion.h"
 #include "core/Workspace.h"
+#include "core/listings/ListingQuestion.h"
 #include "gui/FrmDir.h"
 #include "gui/FrmEdit.h"
 #include "gui/FrmFiles.h"

@@ -2,7 +2,7 @@
 // The file list's mode: 0 to 6 list the current directory, 10 to 16 every file; the value
 // modulo 10 picks the order.
 
-#include "core/browse/NavigationState.h"
+#include "core/base/Basics.h"
 #include "core/catalogue/DataSource.h"
 
 #include <array>

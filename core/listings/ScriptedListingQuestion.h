@@ -4,7 +4,7 @@
 // FOLIOT_LISTING_ANSWERS gives the answers, as "import SITE TOP", "editor" or "cancel",
 // separated by ';'.
 
-#include "core/ports/ListingQuestion.h"
+#include "core/listings/ListingQuestion.h"
 
 #include <deque>
 #include <string>

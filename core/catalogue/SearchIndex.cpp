@@ -1,6 +1,6 @@
-#include "core/search/SearchIndex.h"
+#include "core/catalogue/SearchIndex.h"
 
-#include "core/search/SearchWork.h"
+#include "core/catalogue/SearchWork.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 

@@ -1,13 +1,9 @@
-#include "core/filelist/FileListMode.h"
+#include "core/browse/FileListMode.h"
+
+#include "core/catalogue/FileListOrder.h"
 
 namespace foliot {
 namespace {
-
-constexpr const char* kHead =
-    "SELECT file, directory, name, new,  dsc, userdsc,user, date, recent, notes, deleted, retrieve, size, retrieved from file ";
-constexpr const char* kOrders[7] = {" order by name",    " order by date DESC", " order by dsc",
-                                    " order by userdsc", " order by deleted",   " order by retrieve",
-                                    " order by new"};
 
 const FileListColumn kName{"Name", "name", 1290, false};
 const FileListColumn kDate{"Date", "date", 890, false};
@@ -23,16 +19,8 @@ const FileListColumn kSize{"Size", "size", 1100, false};
 }  // namespace
 
 RecordSource fileListSource(int mode, Key currentDirectory) {
-  const int order = mode % 10;
   const std::string where = isAllFilesMode(mode) ? "" : "where directory = " + std::to_string(currentDirectory);
-  // Ties within an order keep the rows in the order they were added.
-  std::string keysOrder = std::string(kOrders[order]) + (order == 1 ? ", file DESC" : ", file");
-  RecordSource source = makeRecordSource(
-      std::string(kHead) + where + kOrders[order], "file",
-      {"file", "directory", "name", "new", "dsc", "userdsc", "user", "date", "recent", "notes", "deleted", "retrieve",
-       "size", "retrieved"},
-      where, keysOrder);
-  return source;
+  return makeRecordSource("file", fileListColumnNames(), where, fileListOrderBy(fileListOrder(mode)));
 }
 
 std::array<FileListColumn, 9> fileListColumns(int mode) {

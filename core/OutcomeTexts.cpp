@@ -1,4 +1,4 @@
-#include "core/mainwindow/OutcomeTexts.h"
+#include "core/OutcomeTexts.h"
 
 #include <cstdio>
 #include <filesystem>

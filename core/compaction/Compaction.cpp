@@ -1,8 +1,8 @@
-#include "core/catalogue/Compaction.h"
+#include "core/compaction/Compaction.h"
 
+#include "core/OutcomeTexts.h"
 #include "core/Workspace.h"
-#include "core/mainwindow/OutcomeTexts.h"
-#include "core/startup/ProgramLocation.h"
+#include "core/base/Basics.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 

@@ -1,4 +1,4 @@
-#include "core/ports/ScriptedListingQuestion.h"
+#include "core/listings/ScriptedListingQuestion.h"
 
 namespace foliot {
 

@@ -1,11 +1,9 @@
 #pragma once
-// Where the user is: shared by every window. Keys are 64-bit; 0 means none.
+// Where the user is: shared by every window.
 
-#include <cstdint>
+#include "core/base/Basics.h"
 
 namespace foliot {
-
-using Key = std::int64_t;
 
 struct NavigationState {
   Key currentSite = 0;
