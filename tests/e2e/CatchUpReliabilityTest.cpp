@@ -114,11 +114,20 @@ TEST(CatchUpReliability, AKillAtAnyMomentOfTheCatchUpLeavesTheIndexRightAndTheFi
   // From the start-up on, most of the moments within the catch-up.
   std::uniform_int_distribution<std::int64_t> moment(std::chrono::microseconds(firstPartAfter).count() / 2,
                                                      std::chrono::microseconds(caughtUpAfter).count());
+  // Every other kill waits for the first part to be committed first: on a loaded machine the start
+  // may take longer than in the run above, and kills timed from the start alone would fall before it.
+  std::uniform_int_distribution<std::int64_t> withinParts(
+      0, std::chrono::microseconds(caughtUpAfter - firstPartAfter).count());
   int partway = 0;
   for (int k = 0; k < kKills; ++k) {
-    const std::chrono::microseconds at(moment(random));
-    const auto started = Clock::now();
+    const bool afterFirstPart = k % 2 == 1;
+    const std::chrono::microseconds at(afterFirstPart ? withinParts(random) : moment(random));
+    auto started = Clock::now();
     const pid_t pid = program.startAs(open);
+    if (afterFirstPart) {
+      test::waitUntil([&] { return behind(program) < kFiles + 6; }, std::chrono::seconds(60), std::chrono::milliseconds(5));
+      started = Clock::now();
+    }
     std::this_thread::sleep_until(started + at);
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
