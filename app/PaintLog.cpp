@@ -38,14 +38,14 @@ bool PaintLog::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Paint:
       if (!what_.isEmpty() && watched->parent() && watched->parent()->objectName() == "grdfiles" &&
           qobject_cast<QTableView*>(watched->parent())) {
-        const QString line = QString("%1\t%2\n").arg(what_).arg(static_cast<double>(since_.nsecsElapsed()) / 1e6, 0, 'f', 2);
+        const QString line =
+            QString("%1\t%2\n").arg(what_).arg(static_cast<double>(since_.nsecsElapsed()) / 1e6, 0, 'f', 2);
         file_.write(line.toUtf8());
         file_.flush();
         what_.clear();
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return false;
 }

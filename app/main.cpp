@@ -59,8 +59,8 @@ std::string scripted(const char* name) {
 // FOLIOT_ANSWERS ("yes,no,...") answers the questions: how the program is driven unattended.
 std::unique_ptr<foliot::Messages> makeMessages() {
   if (const char* log = messageLog()) {
-    return std::make_unique<foliot::ScriptedMessages>(foliot::ScriptedMessages::parseAnswers(scripted("FOLIOT_ANSWERS")),
-                                                      log);
+    return std::make_unique<foliot::ScriptedMessages>(
+        foliot::ScriptedMessages::parseAnswers(scripted("FOLIOT_ANSWERS")), log);
   }
   return std::make_unique<foliot::gui::QtMessages>();
 }
@@ -112,8 +112,9 @@ void logWindows(const foliot::gui::FrmMain& main) {
   if (path.isEmpty()) return;
   QString text;
   QTextStream out(&text);
-  for (const QWidget* w : {static_cast<const QWidget*>(&main), static_cast<const QWidget*>(main.dirWindow()),
-                           static_cast<const QWidget*>(main.filesWindow()), static_cast<const QWidget*>(main.siteWindow())}) {
+  for (const QWidget* w :
+       {static_cast<const QWidget*>(&main), static_cast<const QWidget*>(main.dirWindow()),
+        static_cast<const QWidget*>(main.filesWindow()), static_cast<const QWidget*>(main.siteWindow())}) {
     out << w->objectName() << '\t' << (w->isVisible() ? "visible" : "hidden") << '\t' << w->windowTitle() << '\n';
   }
   out.flush();
@@ -157,7 +158,8 @@ int run(FoliotApplication& app, SingleInstance& instance, foliot::Workspace& wor
     }
     messages.show({"The catalogue could not be read or written; what you just did may not be saved." +
                        std::string(foliot::texts::kLineBreak) + failure.what(),
-                   {}, foliot::MessageStyle::Exclamation});
+                   {},
+                   foliot::MessageStyle::Exclamation});
   });
   foliot::gui::QtEditorLauncher editor;
   auto listings = makeListingQuestion();

@@ -36,8 +36,9 @@ void fillChain(const std::string& path, long levels) {
   SQLite::Database db(path, SQLite::OPEN_READWRITE);
   SQLite::Transaction transaction(db);
   db.exec("INSERT INTO site (site, ipname) VALUES (1, 'deep.example')");
-  SQLite::Statement chain(db, "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < ?) "
-                              "INSERT INTO directory (directory, site, above, name) SELECT i, 1, i - 1, 'd' FROM c");
+  SQLite::Statement chain(db,
+                          "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < ?) "
+                          "INSERT INTO directory (directory, site, above, name) SELECT i, 1, i - 1, 'd' FROM c");
   chain.bind(1, static_cast<std::int64_t>(levels));
   chain.exec();
   SQLite::Statement file(db, "INSERT INTO file (directory, site, name, retrieve) VALUES (?, 1, 'deepest.zip', -1)");

@@ -79,8 +79,8 @@ namespace {
 using namespace foliot;
 using Clock = std::chrono::steady_clock;
 
-std::string programDir;       // holds FOLIOT.mdb and a copy of foliot
-std::string smallProgramDir;  // the same over a catalogue of a few files; may be empty
+std::string programDir;            // holds FOLIOT.mdb and a copy of foliot
+std::string smallProgramDir;       // the same over a catalogue of a few files; may be empty
 std::vector<Key> fileDirectories;  // the directories that hold files, in key order
 bool listedBefore = false;         // a list of this process has been read already
 
@@ -103,14 +103,14 @@ std::unique_ptr<Workspace> openWorkspace() {
   ws->startup.cataloguePath = cataloguePath();
   ws->catalogue = std::make_unique<Catalogue>(ws->startup.cataloguePath);
   // As FrmMain has it: long lists counted on a thread of their own, the count posted back.
-  ws->counter = std::make_shared<ListCounter>([](std::function<void()> call) {
-    QMetaObject::invokeMethod(qApp, std::move(call), Qt::QueuedConnection);
-  });
+  ws->counter = std::make_shared<ListCounter>(
+      [](std::function<void()> call) { QMetaObject::invokeMethod(qApp, std::move(call), Qt::QueuedConnection); });
   ws->attachDataSources();
   connectDataSources(*ws);
   ScriptedMessages messages;
   WindowGeometries geometry;
-  if (loadSettings(*ws, messages, geometry) != SettingsLoad::Ready) throw std::runtime_error("the catalogue has no default site");
+  if (loadSettings(*ws, messages, geometry) != SettingsLoad::Ready)
+    throw std::runtime_error("the catalogue has no default site");
   changeDirectory(*ws);  // the directory window's load
   showDirectoryCaptions(*ws);
   if (!loadSiteList(*ws, messages)) throw std::runtime_error("the catalogue has no site");
@@ -489,7 +489,8 @@ void BM_StartUp(benchmark::State& state) {
     ws.reset();
     QCoreApplication::processEvents();
   }
-  if (state.iterations() > 0) state.counters["vs_target"] = total / static_cast<double>(state.iterations()) / kStartTarget;
+  if (state.iterations() > 0)
+    state.counters["vs_target"] = total / static_cast<double>(state.iterations()) / kStartTarget;
   listedBefore = true;
 }
 
@@ -539,13 +540,13 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.error_occurred || !run.counters.count("vs_target")) continue;
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      const std::string name =
-          run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+      const std::string name = run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
       const auto counter = [&run](const char* key) {
         const auto it = run.counters.find(key);
         return it == run.counters.end() ? -1.0 : it->second.value;
       };
-      Line line{name, run.report_label, run.GetAdjustedRealTime(), "ms", counter("vs_target"), "", -1, counter("vs_shell")};
+      Line line{name, run.report_label,   run.GetAdjustedRealTime(), "ms", counter("vs_target"), "",
+                -1,   counter("vs_shell")};
       if (const double growth = counter("growth_MB"); growth >= 0) {
         line.measured = growth;
         line.unit = "MB";
@@ -575,8 +576,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     std::fprintf(out, "\n%-30s %-9s %12s %9s   %-20s %12s %10s\n", "figure", "", "measured", "/target", "baseline", "",
                  "/baseline");
     for (const Line& l : lines_) {
-      std::fprintf(out, "%-30s %-9s %9.2f %-2s %9.3f   %-20s", l.name.c_str(), l.label.c_str(), l.measured, l.unit.c_str(),
-                   l.vsTarget, l.baselineName.c_str());
+      std::fprintf(out, "%-30s %-9s %9.2f %-2s %9.3f   %-20s", l.name.c_str(), l.label.c_str(), l.measured,
+                   l.unit.c_str(), l.vsTarget, l.baselineName.c_str());
       if (l.baseline >= 0) {
         std::fprintf(out, " %9.2f %-2s %10.3f\n", l.baseline, l.unit.c_str(), l.vsBaseline);
       } else {
@@ -599,9 +600,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   std::vector<Line> lines_;
 };
 
-void orders(benchmark::internal::Benchmark* b) {
-  b->ArgName("order")->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
-}
+void orders(benchmark::internal::Benchmark* b) { b->ArgName("order")->DenseRange(0, 6)->Unit(benchmark::kMillisecond); }
 
 }  // namespace
 
@@ -632,25 +631,45 @@ int main(int argc, char** argv) {
   // BM_AllFilesMemory comes first, so that a filter that picks one of them alone measures it;
   // BM_StartUp/first before any other main window of the process.
   benchmark::RegisterBenchmark("BM_AllFilesMemory", BM_AllFilesMemory)->Apply(orders)->Iterations(1);
-  benchmark::RegisterBenchmark("BM_ProgramStart", BM_ProgramStart)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
-  benchmark::RegisterBenchmark("BM_StartUp/first", BM_StartUp)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
-  benchmark::RegisterBenchmark("BM_StartUp/again", BM_StartUp)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
-  benchmark::RegisterBenchmark("BM_AllFilesFirstScreen", BM_AllFilesFirstScreen)->Apply(orders)->Iterations(10)->UseManualTime();
+  benchmark::RegisterBenchmark("BM_ProgramStart", BM_ProgramStart)
+      ->Iterations(10)
+      ->Unit(benchmark::kMillisecond)
+      ->UseManualTime();
+  benchmark::RegisterBenchmark("BM_StartUp/first", BM_StartUp)
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond)
+      ->UseManualTime();
+  benchmark::RegisterBenchmark("BM_StartUp/again", BM_StartUp)
+      ->Iterations(5)
+      ->Unit(benchmark::kMillisecond)
+      ->UseManualTime();
+  benchmark::RegisterBenchmark("BM_AllFilesFirstScreen", BM_AllFilesFirstScreen)
+      ->Apply(orders)
+      ->Iterations(10)
+      ->UseManualTime();
   benchmark::RegisterBenchmark("BM_AllFilesLastRow", BM_AllFilesLastRow)
       ->ArgNames({"order", "counted"})
       ->ArgsProduct({benchmark::CreateDenseRange(0, 6, 1), {0, 1}})
       ->Unit(benchmark::kMillisecond)
       ->Iterations(10)
       ->UseManualTime();
-  benchmark::RegisterBenchmark("BM_OpenFromAllFiles", BM_OpenFromAllFiles)->Apply(orders)->Iterations(10)->UseManualTime();
-  benchmark::RegisterBenchmark("BM_ChangeDirectory", BM_ChangeDirectory)->Apply(orders)->Iterations(20)->UseManualTime();
+  benchmark::RegisterBenchmark("BM_OpenFromAllFiles", BM_OpenFromAllFiles)
+      ->Apply(orders)
+      ->Iterations(10)
+      ->UseManualTime();
+  benchmark::RegisterBenchmark("BM_ChangeDirectory", BM_ChangeDirectory)
+      ->Apply(orders)
+      ->Iterations(20)
+      ->UseManualTime();
   for (int order = 0; order < 7; ++order) {
     for (int mode : {10 + order, order}) {
       const std::string suffix = std::string(mode >= 10 ? "all/" : "directory/") + kOrderNames[order];
       benchmark::RegisterBenchmark(("BM_KeysQuery/" + suffix).c_str(), BM_KeysQuery, mode)
-          ->Unit(benchmark::kMillisecond)->UseRealTime();
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
       benchmark::RegisterBenchmark(("BM_Refresh/" + suffix).c_str(), BM_Refresh, mode)
-          ->Unit(benchmark::kMillisecond)->UseRealTime();
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
     }
   }
   SummaryReporter reporter;

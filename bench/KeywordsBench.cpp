@@ -56,57 +56,74 @@ using namespace foliot;
 
 // Words of software archives, the head of the vocabulary.
 constexpr const char* kCommonWords[] = {
-    "windows", "utility", "shareware", "game", "font", "driver", "editor", "viewer", "screen", "saver",
-    "icons", "sound", "player", "graphics", "converter", "backup", "disk", "manager", "printer", "network",
-    "clock", "calendar", "database", "spreadsheet", "text", "help", "file", "compression", "archive", "demo",
-    "version", "update", "patch", "toolkit", "library", "source", "code", "visual", "basic", "dll",
-    "modem", "terminal", "kermit", "zmodem", "xmodem", "ansi", "bbs", "door", "doom", "tetris",
-    "chess", "puzzle", "arcade", "adventure", "sprite", "midi", "wave", "gif", "jpeg", "bitmap",
-    "paint", "draw", "clipart", "animation", "mouse", "keyboard", "joystick", "scanner", "fax", "mail",
-    "internet", "browser", "winsock", "ftp", "telnet", "gopher", "usenet", "news", "reader", "html",
-    "compiler", "assembler", "debugger", "pascal", "fortran", "cobol", "lisp", "prolog", "modula", "tutorial",
-    "menu", "shell", "dos", "os2", "unix", "linux", "amiga", "atari", "macintosh", "memory",
-    "cache", "virus", "scan", "antivirus", "encryption", "password", "security", "accounting", "finance", "tax",
-    "recipe", "bible", "astronomy", "chemistry", "math", "statistics", "physics", "music", "guitar", "piano",
-    "language", "dictionary", "spell", "checker", "thesaurus", "word", "processor", "desktop", "publishing", "label",
-    "envelope", "address", "phone", "organizer", "diary", "timer", "alarm", "benchmark", "diagnostic", "monitor",
-    "vga", "svga", "ega", "cga", "hercules", "sound", "blaster", "adlib", "cdrom", "tape",
-    "floppy", "format", "copy", "delete", "undelete", "recover", "repair", "optimize", "defrag", "tools",
-    "install", "setup", "uninstall", "registry", "ini", "config", "batch", "script", "macro", "template",
-    "calculator", "converter", "currency", "weather", "map", "atlas", "flight", "simulator", "racing", "pinball",
+    "windows",    "utility",    "shareware",  "game",        "font",      "driver",    "editor",    "viewer",
+    "screen",     "saver",      "icons",      "sound",       "player",    "graphics",  "converter", "backup",
+    "disk",       "manager",    "printer",    "network",     "clock",     "calendar",  "database",  "spreadsheet",
+    "text",       "help",       "file",       "compression", "archive",   "demo",      "version",   "update",
+    "patch",      "toolkit",    "library",    "source",      "code",      "visual",    "basic",     "dll",
+    "modem",      "terminal",   "kermit",     "zmodem",      "xmodem",    "ansi",      "bbs",       "door",
+    "doom",       "tetris",     "chess",      "puzzle",      "arcade",    "adventure", "sprite",    "midi",
+    "wave",       "gif",        "jpeg",       "bitmap",      "paint",     "draw",      "clipart",   "animation",
+    "mouse",      "keyboard",   "joystick",   "scanner",     "fax",       "mail",      "internet",  "browser",
+    "winsock",    "ftp",        "telnet",     "gopher",      "usenet",    "news",      "reader",    "html",
+    "compiler",   "assembler",  "debugger",   "pascal",      "fortran",   "cobol",     "lisp",      "prolog",
+    "modula",     "tutorial",   "menu",       "shell",       "dos",       "os2",       "unix",      "linux",
+    "amiga",      "atari",      "macintosh",  "memory",      "cache",     "virus",     "scan",      "antivirus",
+    "encryption", "password",   "security",   "accounting",  "finance",   "tax",       "recipe",    "bible",
+    "astronomy",  "chemistry",  "math",       "statistics",  "physics",   "music",     "guitar",    "piano",
+    "language",   "dictionary", "spell",      "checker",     "thesaurus", "word",      "processor", "desktop",
+    "publishing", "label",      "envelope",   "address",     "phone",     "organizer", "diary",     "timer",
+    "alarm",      "benchmark",  "diagnostic", "monitor",     "vga",       "svga",      "ega",       "cga",
+    "hercules",   "sound",      "blaster",    "adlib",       "cdrom",     "tape",      "floppy",    "format",
+    "copy",       "delete",     "undelete",   "recover",     "repair",    "optimize",  "defrag",    "tools",
+    "install",    "setup",      "uninstall",  "registry",    "ini",       "config",    "batch",     "script",
+    "macro",      "template",   "calculator", "converter",   "currency",  "weather",   "map",       "atlas",
+    "flight",     "simulator",  "racing",     "pinball",
 };
 // Words with letters outside ASCII (UTF-8), in lower case.
 constexpr const char* kAccentedWords[] = {
-    "\xc3\xa9" "diteur",                                  // éditeur
-    "fran\xc3\xa7" "ais",                                 // français
-    "\xc3\xbc" "bersetzer",                               // übersetzer
-    "caf\xc3\xa9",                                        // café
-    "r\xc3\xa9sum\xc3\xa9",                               // résumé
-    "na\xc3\xafve",                                       // naïve
-    "\xc5\x93uvre",                                       // œuvre
-    "\xc3\xa5ngstr\xc3\xb6m",                             // ångström
-    "\xc5\xa1koda",                                       // škoda
-    "\xc5\xbeurnal",                                      // žurnal
-    "m\xc3\xbcller",                                      // müller
-    "se\xc3\xb1" "al",                                    // señal
-    "a\xc3\xa7\xc3\xa3o",                                 // ação
-    "d\xc3\xa9p\xc3\xb4t",                                // dépôt
-    "t\xc3\xa9l\xc3\xa9" "charger",                       // télécharger
-    "donn\xc3\xa9" "es",                                  // données
-    "syst\xc3\xa8me",                                     // système
-    "fen\xc3\xaatre",                                     // fenêtre
-    "l\xc3\xb8sning",                                     // løsning
-    "\xc3\xb6" "ffnen",                                   // öffnen
-    "gr\xc3\xb6\xc3\x9f" "e",                             // größe
-    "ha\xc3\xbf",                                         // haÿ
-    "\xc3\xa0" "propos",                                  // àpropos
-    "\xc3\xa6" "ble",                                     // æble
-    "\xc3\xb0" "ing",                                     // ðing
-    "\xc3\xbe" "ing",                                     // þing
-    "\xc3\xadndice",                                      // índice
-    "\xc3\xb3rg\xc3\xa3o",                                // órgão
-    "\xc3\xbanico",                                       // único
-    "m\xc3\xa9moire",                                     // mémoire
+    "\xc3\xa9"
+    "diteur",  // éditeur
+    "fran\xc3\xa7"
+    "ais",  // français
+    "\xc3\xbc"
+    "bersetzer",               // übersetzer
+    "caf\xc3\xa9",             // café
+    "r\xc3\xa9sum\xc3\xa9",    // résumé
+    "na\xc3\xafve",            // naïve
+    "\xc5\x93uvre",            // œuvre
+    "\xc3\xa5ngstr\xc3\xb6m",  // ångström
+    "\xc5\xa1koda",            // škoda
+    "\xc5\xbeurnal",           // žurnal
+    "m\xc3\xbcller",           // müller
+    "se\xc3\xb1"
+    "al",                   // señal
+    "a\xc3\xa7\xc3\xa3o",   // ação
+    "d\xc3\xa9p\xc3\xb4t",  // dépôt
+    "t\xc3\xa9l\xc3\xa9"
+    "charger",  // télécharger
+    "donn\xc3\xa9"
+    "es",              // données
+    "syst\xc3\xa8me",  // système
+    "fen\xc3\xaatre",  // fenêtre
+    "l\xc3\xb8sning",  // løsning
+    "\xc3\xb6"
+    "ffnen",  // öffnen
+    "gr\xc3\xb6\xc3\x9f"
+    "e",           // größe
+    "ha\xc3\xbf",  // haÿ
+    "\xc3\xa0"
+    "propos",  // àpropos
+    "\xc3\xa6"
+    "ble",  // æble
+    "\xc3\xb0"
+    "ing",  // ðing
+    "\xc3\xbe"
+    "ing",                  // þing
+    "\xc3\xadndice",        // índice
+    "\xc3\xb3rg\xc3\xa3o",  // órgão
+    "\xc3\xbanico",         // único
+    "m\xc3\xa9moire",       // mémoire
 };
 constexpr const char* kSmallWords[] = {"for", "the", "and", "with", "of", "to", "in", "a", "from", "by"};
 constexpr const char* kExtensions[] = {"ZIP", "EXE", "TXT", "LZH", "ARC", "DOC"};
@@ -167,8 +184,8 @@ std::vector<std::string> makeVocabulary(std::mt19937& random) {
     if (seen.insert(w).second) words.emplace_back(w);
   }
   std::shuffle(words.begin(), words.end(), random);
-  static const char* const onsets[] = {"b", "c", "d", "f", "g", "h", "k", "l", "m", "n", "p", "r", "s", "t", "v",
-                                       "w", "z", "br", "cr", "dr", "gl", "pl", "st", "tr", "sh", "ch", "th"};
+  static const char* const onsets[] = {"b", "c", "d", "f",  "g",  "h",  "k",  "l",  "m",  "n",  "p",  "r",  "s", "t",
+                                       "v", "w", "z", "br", "cr", "dr", "gl", "pl", "st", "tr", "sh", "ch", "th"};
   static const char* const vowels[] = {"a", "e", "i", "o", "u", "ai", "ou", "ea", "y"};
   static const char* const codas[] = {"", "", "", "n", "r", "s", "t", "x", "m", "l", "ck"};
   std::discrete_distribution<int> syllables({0, 1, 5, 3});  // mostly two, some three, a few one
@@ -198,7 +215,9 @@ std::vector<double> zipfWeights(std::size_t n) {
 class Generator {
  public:
   Generator(unsigned seed)
-      : random_(seed), vocabulary_(makeVocabulary(random_)), weights_(zipfWeights(vocabulary_.size())),
+      : random_(seed),
+        vocabulary_(makeVocabulary(random_)),
+        weights_(zipfWeights(vocabulary_.size())),
         rank_(weights_.begin(), weights_.end()) {}
 
   const std::vector<std::string>& vocabulary() const { return vocabulary_; }
@@ -281,8 +300,9 @@ int fill(const std::string& path, std::int64_t files, std::size_t wordCount, con
       }
     }
   }
-  SQLite::Statement file(db, "INSERT INTO file (directory, site, name, date, dsc, userdsc, notes, new) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, -1)");
+  SQLite::Statement file(db,
+                         "INSERT INTO file (directory, site, name, date, dsc, userdsc, notes, new) "
+                         "VALUES (?, ?, ?, ?, ?, ?, ?, -1)");
   const std::int64_t directories = static_cast<std::int64_t>(kSites * kDirectoriesPerSite);
   const std::int64_t perDirectory = std::max<std::int64_t>(1, (files + directories - 1) / directories);
   for (std::int64_t i = 0; i < files; ++i) {
@@ -392,7 +412,8 @@ int refresh(const std::string& path, int runs) {
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     std::printf("refresh all %d: %.3f s\n", run + 1, took.count());
   }
-  if (progress.cacheSize) std::printf("page cache during the refresh: cache_size %lld\n", static_cast<long long>(*progress.cacheSize));
+  if (progress.cacheSize)
+    std::printf("page cache during the refresh: cache_size %lld\n", static_cast<long long>(*progress.cacheSize));
   return 0;
 }
 
@@ -454,9 +475,10 @@ int checkAccented(const std::string& path, int limit) {
     std::fprintf(stderr, "FAIL: no entry has an accented word\n");
     return 1;
   }
-  SQLite::Statement expected(db, "SELECT f.file FROM file f WHERE instr(check_fold(f.name), check_fold(?1)) > 0 OR "
-                                 "instr(check_fold(f.dsc), check_fold(?1)) > 0 OR instr(check_fold(f.userdsc), "
-                                 "check_fold(?1)) > 0 OR instr(check_fold(f.notes), check_fold(?1)) > 0");
+  SQLite::Statement expected(db,
+                             "SELECT f.file FROM file f WHERE instr(check_fold(f.name), check_fold(?1)) > 0 OR "
+                             "instr(check_fold(f.dsc), check_fold(?1)) > 0 OR instr(check_fold(f.userdsc), "
+                             "check_fold(?1)) > 0 OR instr(check_fold(f.notes), check_fold(?1)) > 0");
   SQLite::Statement actual(db, "SELECT File FROM IndexLink WHERE \"Index\" = ?");
   int status = 0;
   for (std::size_t k = 0; k < entries.size() && static_cast<int>(k) < limit; ++k) {
@@ -470,13 +492,15 @@ int checkAccented(const std::string& path, int limit) {
     // Files whose text holds the word with another letter case than the entry's: what lower()
     // alone would miss.
     std::size_t otherCase = 0;
-    SQLite::Statement plain(db, "SELECT count(*) FROM file f WHERE instr(f.name, ?1) > 0 OR instr(f.dsc, ?1) > 0 OR "
-                                "instr(f.userdsc, ?1) > 0 OR instr(f.notes, ?1) > 0");
+    SQLite::Statement plain(db,
+                            "SELECT count(*) FROM file f WHERE instr(f.name, ?1) > 0 OR instr(f.dsc, ?1) > 0 OR "
+                            "instr(f.userdsc, ?1) > 0 OR instr(f.notes, ?1) > 0");
     plain.bind(1, entries[k].second);
     plain.executeStep();
     otherCase = want.size() - static_cast<std::size_t>(plain.getColumn(0).getInt64());
-    std::printf("accented entry %lld [%s]: %zu links, %zu files by the check's fold (%zu only with another letter case)\n",
-                static_cast<long long>(entries[k].first), entries[k].second.c_str(), got.size(), want.size(), otherCase);
+    std::printf(
+        "accented entry %lld [%s]: %zu links, %zu files by the check's fold (%zu only with another letter case)\n",
+        static_cast<long long>(entries[k].first), entries[k].second.c_str(), got.size(), want.size(), otherCase);
     if (got != want) {
       std::fprintf(stderr, "FAIL: the links of entry %lld [%s] differ from the check's files\n",
                    static_cast<long long>(entries[k].first), entries[k].second.c_str());

@@ -66,11 +66,12 @@ int main(int argc, char* argv[]) {
   foliot::writePreparedCatalogue(catalogue);
   {
     SQLite::Database db(catalogue, SQLite::OPEN_READWRITE);
-    db.exec("INSERT INTO site (site, ipname) VALUES (1, 'long.example');"
-            "INSERT INTO directory (directory, site, above, name) VALUES (1, 1, 0, 'pub');"
-            "INSERT INTO file (file, directory, site, name, userdsc, notes) VALUES "
-            "(1, 1, 1, 'A.ZIP', 'short', 'short'), (2, 1, 1, 'B.ZIP', 'short', 'short');"
-            "INSERT INTO System (Active, DefaultSite, DefaultDir) VALUES (-1, 1, 1);");
+    db.exec(
+        "INSERT INTO site (site, ipname) VALUES (1, 'long.example');"
+        "INSERT INTO directory (directory, site, above, name) VALUES (1, 1, 0, 'pub');"
+        "INSERT INTO file (file, directory, site, name, userdsc, notes) VALUES "
+        "(1, 1, 1, 'A.ZIP', 'short', 'short'), (2, 1, 1, 'B.ZIP', 'short', 'short');"
+        "INSERT INTO System (Active, DefaultSite, DefaultDir) VALUES (-1, 1, 1);");
     SQLite::Statement update(db, "UPDATE file SET " + column + " = ? WHERE file = 2");
     update.bind(1, oneLine(characters, words));
     update.exec();

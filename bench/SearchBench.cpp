@@ -146,13 +146,16 @@ int catchUpCommand(const std::string& path, bool inParts) {
     letGoFirst(db.getHandle(), 5000);
     auto last = Clock::now();
     const char* size = getenv("FOLIOT_BENCH_PART_FILES");
-    IndexCatchUp catchUp([&](std::int64_t done, std::int64_t, bool end) {
-      const double gap = secondsSince(last) * 1000;
-      last = Clock::now();
-      if (getenv("FOLIOT_BENCH_PARTS")) std::fprintf(stderr, "part at %lld: %.1f ms\n", static_cast<long long>(done), gap);
-      longestPart = std::max(longestPart, gap);
-      if (end) finished = true;
-    }, size ? std::atoll(size) : IndexCatchUp::kFilesPerPart);
+    IndexCatchUp catchUp(
+        [&](std::int64_t done, std::int64_t, bool end) {
+          const double gap = secondsSince(last) * 1000;
+          last = Clock::now();
+          if (getenv("FOLIOT_BENCH_PARTS"))
+            std::fprintf(stderr, "part at %lld: %.1f ms\n", static_cast<long long>(done), gap);
+          longestPart = std::max(longestPart, gap);
+          if (end) finished = true;
+        },
+        size ? std::atoll(size) : IndexCatchUp::kFilesPerPart);
     catchUp.start(path);
     const bool looks = getenv("FOLIOT_BENCH_NO_LOOKS") == nullptr;
     while (!finished) {
@@ -161,12 +164,13 @@ int catchUpCommand(const std::string& path, bool inParts) {
     }
   }
   const double took = secondsSince(start);
-  std::printf("catch-up of %lld files %s: %.3f s", static_cast<long long>(behind), inParts ? "in parts" : "in one transaction",
-              took);
+  std::printf("catch-up of %lld files %s: %.3f s", static_cast<long long>(behind),
+              inParts ? "in parts" : "in one transaction", took);
   if (inParts) {
-    std::printf("; longest part %.1f ms; longest look of the window's meanwhile %.1f ms (read %.1f ms, write %.1f ms; "
-                "%.1f ms alone)",
-                longestPart, longest, longestRead, longestWrite, alone);
+    std::printf(
+        "; longest part %.1f ms; longest look of the window's meanwhile %.1f ms (read %.1f ms, write %.1f ms; "
+        "%.1f ms alone)",
+        longestPart, longest, longestRead, longestWrite, alone);
   }
   std::printf("\n");
   return searchIndexBacklog(db) == 0 ? 0 : 1;
@@ -186,8 +190,9 @@ int upgradeCommand(const std::string& path) {
 
 // Words of the synthetic descriptions, alone and two together, a file extension, pieces of the
 // base-36 names, a trigram across two words, and terms found nowhere.
-const std::vector<std::string> kTerms = {"Windows", "zip",  "ate",        "e f",     "editor viewer", "Visual Basic",
-                                         "0A1B",    "00LF", "compression archive",   "qqq",           "no such words"};
+const std::vector<std::string> kTerms = {
+    "Windows", "zip",          "ate", "e f", "editor viewer", "Visual Basic", "0A1B", "00LF", "compression archive",
+    "qqq",     "no such words"};
 
 // What a list shows of its first screen: the keys, then each row as the grid paints it.
 std::vector<Key> firstScreen(DataSource& data, const RecordSource& source, double& seconds) {
@@ -207,8 +212,8 @@ std::vector<Key> firstScreen(DataSource& data, const RecordSource& source, doubl
 
 // The search as one would write it without an index.
 RecordSource naiveSearch(const std::string& term, int order) {
-  static const char* const orders[7] = {"name, file",       "date DESC, file DESC", "dsc, file",     "userdsc, file",
-                                        "deleted, file",    "retrieve, file",       "new, file"};
+  static const char* const orders[7] = {"name, file",    "date DESC, file DESC", "dsc, file", "userdsc, file",
+                                        "deleted, file", "retrieve, file",       "new, file"};
   RecordSource source = searchSource(term, order, kSearchFirstScreenRows);
   source.keysQuery = std::string("SELECT file FROM file WHERE name LIKE ?1 ESCAPE '\\' OR dsc LIKE ?1 ESCAPE '\\' ") +
                      "OR userdsc LIKE ?1 ESCAPE '\\' OR notes LIKE ?1 ESCAPE '\\' ORDER BY " + orders[order] +
@@ -244,9 +249,10 @@ int firstScreenCommand(const std::string& path, int runs) {
   int status = 0;
   double worst = 0;
   std::string worstAt;
-  std::printf("%lld files; medians of %d runs; target: a first screen within 50 ms\n", static_cast<long long>(files), runs);
-  std::printf("%-20s %-8s %8s | %10s %10s %8s %9s | %10s | %12s %8s\n", "term", "order", "matches", "search ms", "naive ms",
-              "ratio", "/ target", "whole ms", "all trigrams", "ratio");
+  std::printf("%lld files; medians of %d runs; target: a first screen within 50 ms\n", static_cast<long long>(files),
+              runs);
+  std::printf("%-20s %-8s %8s | %10s %10s %8s %9s | %10s | %12s %8s\n", "term", "order", "matches", "search ms",
+              "naive ms", "ratio", "/ target", "whole ms", "all trigrams", "ratio");
   for (const std::string& term : terms) {
     for (int order = 0; order < 7; ++order) {
       std::vector<double> searchTimes, naiveTimes, wholeTimes, allTimes;
@@ -278,14 +284,14 @@ int firstScreenCommand(const std::string& path, int runs) {
         worst = s;
         worstAt = "'" + term + "', order " + orderNames[order];
       }
-      std::printf("%-20s %-8s %8lld | %10.2f %10.2f %8.3f %9.2f | %10.1f | %12.2f %8.3f%s\n", ("'" + term + "'").c_str(),
-                  orderNames[order], static_cast<long long>(matches), s, n, s / n, s / 50.0, w, a, s / a,
-                  same ? "" : "  DIFFERENT ROWS");
+      std::printf("%-20s %-8s %8lld | %10.2f %10.2f %8.3f %9.2f | %10.1f | %12.2f %8.3f%s\n",
+                  ("'" + term + "'").c_str(), orderNames[order], static_cast<long long>(matches), s, n, s / n, s / 50.0,
+                  w, a, s / a, same ? "" : "  DIFFERENT ROWS");
       std::fflush(stdout);
     }
   }
-  std::printf("slowest first screen: %.2f ms (%s), %.2f of the 50 ms target: %s\n", worst, worstAt.c_str(), worst / 50.0,
-              worst <= 50.0 ? "within" : "OVER");
+  std::printf("slowest first screen: %.2f ms (%s), %.2f of the 50 ms target: %s\n", worst, worstAt.c_str(),
+              worst / 50.0, worst <= 50.0 ? "within" : "OVER");
   if (status != 0) std::printf("FAIL: the search and the naive statement gave different rows\n");
   return status;
 }
@@ -323,7 +329,8 @@ class TimedQueue {
 // The first screen's rows as the grid paints them.
 void paintFirstScreen(DataSource& data) {
   for (std::int64_t row = 0; row < std::min<std::int64_t>(data.rowCount(), kSearchFirstScreenRows); ++row) {
-    for (const char* column : {"name", "date", "dsc", "new", "deleted", "retrieve", "userdsc", "notes"}) data.value(row, column);
+    for (const char* column : {"name", "date", "dsc", "new", "deleted", "retrieve", "userdsc", "notes"})
+      data.value(row, column);
   }
 }
 
@@ -367,7 +374,8 @@ int typingCommand(const std::string& path, int runs) {
     const double bs = median(beforeStep), ns = median(nowStep);
     worstStep = std::max(worstStep, ns);
     std::printf("%-22s %8lld | %10.2f ms %9.2f ms | %10.2f ms %9.2f ms | %8.3f\n", ("'" + term + "'").c_str(),
-                static_cast<long long>(ws.data.filesList.rowCount()), median(beforeFirst), bs, median(nowFirst), ns, ns / bs);
+                static_cast<long long>(ws.data.filesList.rowCount()), median(beforeFirst), bs, median(nowFirst), ns,
+                ns / bs);
     std::fflush(stdout);
   }
   std::printf("longest step on the window's thread now: %.2f ms, %.2f of the 30 ms bound: %s\n", worstStep,
@@ -381,11 +389,14 @@ int main(int argc, char* argv[]) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   auto has = [&](const char* flag) { return std::find(args.begin(), args.end(), flag) != args.end(); };
   try {
-    if (args.size() >= 3 && args[0] == "import") return importCommand(args[1], args[2], has("catch-up"), has("memory-journal"));
+    if (args.size() >= 3 && args[0] == "import")
+      return importCommand(args[1], args[2], has("catch-up"), has("memory-journal"));
     if (args.size() == 2 && args[0] == "upgrade") return upgradeCommand(args[1]);
     if (args.size() == 3 && args[0] == "catch-up") return catchUpCommand(args[1], args[2] == "parts");
-    if (args.size() >= 2 && args[0] == "typing") return typingCommand(args[1], args.size() > 2 ? std::atoi(args[2].c_str()) : 5);
-    if (args.size() >= 2 && args[0] == "first-screen") return firstScreenCommand(args[1], args.size() > 2 ? std::atoi(args[2].c_str()) : 5);
+    if (args.size() >= 2 && args[0] == "typing")
+      return typingCommand(args[1], args.size() > 2 ? std::atoi(args[2].c_str()) : 5);
+    if (args.size() >= 2 && args[0] == "first-screen")
+      return firstScreenCommand(args[1], args.size() > 2 ? std::atoi(args[2].c_str()) : 5);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "foliot-search-bench: %s\n", e.what());
     return 1;

@@ -26,14 +26,15 @@ std::string defaultCataloguePath() {
 
 std::string busyText(const std::string& path, int busyTimeoutMs) {
   return "the catalogue " + path + " is busy: another program held its lock for more than " +
-         std::to_string(busyTimeoutMs) + " ms; nothing was changed. Try again when it is done, or wait longer with --busy-timeout.";
+         std::to_string(busyTimeoutMs) +
+         " ms; nothing was changed. Try again when it is done, or wait longer with --busy-timeout.";
 }
 
 std::string failureText(OpenCatalogue& catalogue, const std::exception& failure) {
   if (isCatalogueBusy(failure)) return busyText(catalogue.path(), catalogue.busyTimeoutMs());
   if (const auto* sqlite = dynamic_cast<const SQLite::Exception*>(&failure)) {
-    return "the catalogue " + catalogue.path() + " could not be used; nothing was changed: " +
-           failureReason(catalogue.db(), *sqlite);
+    return "the catalogue " + catalogue.path() +
+           " could not be used; nothing was changed: " + failureReason(catalogue.db(), *sqlite);
   }
   return failure.what();
 }

@@ -23,8 +23,8 @@ class CliFailure : public std::runtime_error {
 
 // The options every command takes.
 struct CatalogueOptions {
-  std::string path;            // empty: the catalogue beside the installed program
-  int busyTimeoutMs = 5000;    // how long another program's write is waited out
+  std::string path;          // empty: the catalogue beside the installed program
+  int busyTimeoutMs = 5000;  // how long another program's write is waited out
 };
 
 // The catalogue in the program folder: the folder this executable really lives in (a launcher

@@ -10,7 +10,8 @@ Command addCompactCommand(CLI::App& app, const CatalogueOptions& catalogue) {
   return {sub, [&catalogue] {
             OpenCatalogue open(catalogue, OpenCatalogue::Use::Write);
             Workspace& ws = open.workspace();
-            if (const auto failure = compactCatalogue(ws)) throw CliFailure("the catalogue was not compacted: " + *failure);
+            if (const auto failure = compactCatalogue(ws))
+              throw CliFailure("the catalogue was not compacted: " + *failure);
             if (!ws.texts.outcome.empty()) say(ws.texts.outcome);
             return static_cast<int>(kDone);
           }};

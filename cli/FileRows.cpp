@@ -3,8 +3,8 @@
 namespace foliot::cli {
 
 const std::vector<std::string>& fileColumns() {
-  static const std::vector<std::string> columns = {"host", "path",    "name",     "date", "description", "local_description",
-                                                   "new",  "deleted", "retrieve", "size"};
+  static const std::vector<std::string> columns = {
+      "host", "path", "name", "date", "description", "local_description", "new", "deleted", "retrieve", "size"};
   return columns;
 }
 
@@ -14,7 +14,9 @@ std::string fileLine(const Fields& row) {
 
 FileRows::FileRows(SQLite::Database& db)
     : paths_(db),
-      query_(db, "SELECT site, directory, name, date, dsc, userdsc, new, deleted, retrieve, size FROM file WHERE file = ?") {}
+      query_(
+          db,
+          "SELECT site, directory, name, date, dsc, userdsc, new, deleted, retrieve, size FROM file WHERE file = ?") {}
 
 std::optional<Fields> FileRows::row(Key file, Key& site) {
   query_.reset();

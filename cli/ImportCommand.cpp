@@ -57,7 +57,8 @@ int importOne(OpenCatalogue& catalogue, const std::string& file, StartupPorts& p
     return kSkipped;
   }
   // A failure was said by the import itself.
-  if (run == ImportRun::RolledBack) say(file + ": " + (interrupted ? "interrupted" : "stopped") + "; nothing of it was kept");
+  if (run == ImportRun::RolledBack)
+    say(file + ": " + (interrupted ? "interrupted" : "stopped") + "; nothing of it was kept");
   return kFailure;
 }
 

@@ -72,10 +72,11 @@ void CliProgress::yieldToWindowSystem() {
 
 void CliProgress::draw() {
   constexpr int kWidth = 30;
-  const std::int64_t files = counters_[static_cast<int>(ImportCounter::FilesAdded)] +
-                             counters_[static_cast<int>(ImportCounter::FilesUpdated)];
+  const std::int64_t files =
+      counters_[static_cast<int>(ImportCounter::FilesAdded)] + counters_[static_cast<int>(ImportCounter::FilesUpdated)];
   // The lines are guessed from the file's size: the bar stops short of full until the end.
-  const double share = estimated_ > 0 ? std::min(0.99, static_cast<double>(files) / static_cast<double>(estimated_)) : 0;
+  const double share =
+      estimated_ > 0 ? std::min(0.99, static_cast<double>(files) / static_cast<double>(estimated_)) : 0;
   const int filled = static_cast<int>(share * kWidth);
   std::string bar = "\r[" + std::string(static_cast<std::size_t>(filled), '#') +
                     std::string(static_cast<std::size_t>(kWidth - filled), ' ') + "] ";

@@ -31,9 +31,9 @@ struct ImportAnswers {
 
 // What the ports learnt of the file being imported.
 struct ImportNotes {
-  bool notAListing = false;   // the editor was asked for: the file is no listing
+  bool notAListing = false;    // the editor was asked for: the file is no listing
   bool declinedAgain = false;  // already loaded, and --again=no
-  std::string missing;        // the options a listing needs and did not get
+  std::string missing;         // the options a listing needs and did not get
   void clear() { *this = {}; }
 };
 

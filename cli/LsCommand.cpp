@@ -20,7 +20,8 @@ const std::vector<std::string> kColumns = {"kind", "name", "date", "description"
 std::string entryLine(const Fields& row) {
   const char kind = row[0] == "site" ? 's' : row[0] == "directory" ? 'd' : '-';
   std::string flags{kind, row[4] == "1" ? 'N' : '-', row[5] == "1" ? 'D' : '-', row[6] == "1" ? 'R' : '-'};
-  return flags + "  " + oneLine(row[1]) + (kind == 'd' ? "/" : "") + "  " + textField(row[2]) + "  " + textField(row[3]);
+  return flags + "  " + oneLine(row[1]) + (kind == 'd' ? "/" : "") + "  " + textField(row[2]) + "  " +
+         textField(row[3]);
 }
 
 // Each row of the query as kind, name, date, description and the three flags.

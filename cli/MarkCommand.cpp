@@ -32,7 +32,8 @@ int setMarks(OpenCatalogue& open, const std::vector<std::string>& files, bool ma
 
 Command addMarkCommand(CLI::App& app, const CatalogueOptions& catalogue, bool mark) {
   auto files = std::make_shared<std::vector<std::string>>();
-  CLI::App* sub = app.add_subcommand(mark ? "mark" : "unmark", mark ? "Mark files for retrieval" : "Take the retrieve mark off files");
+  CLI::App* sub = app.add_subcommand(mark ? "mark" : "unmark",
+                                     mark ? "Mark files for retrieval" : "Take the retrieve mark off files");
   sub->add_option("FILE", *files, "HOST/PATH/NAME")->required();
   return {sub, [files, &catalogue, mark] {
             OpenCatalogue open(catalogue, OpenCatalogue::Use::Write);

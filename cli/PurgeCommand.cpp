@@ -19,8 +19,9 @@ int purge(OpenCatalogue& open, const std::string& where) {
   } else {
     const auto place = findPlace(db, where);
     if (!place) throw CliFailure("the catalogue has no " + where + "; nothing was changed");
-    SQLite::Statement remove(db, place->directory == 0 ? "DELETE FROM file WHERE site = ?1 AND deleted = -1"
-                                                       : "DELETE FROM file WHERE site = ?1 AND directory = ?2 AND deleted = -1");
+    SQLite::Statement remove(db, place->directory == 0
+                                     ? "DELETE FROM file WHERE site = ?1 AND deleted = -1"
+                                     : "DELETE FROM file WHERE site = ?1 AND directory = ?2 AND deleted = -1");
     remove.bind(1, place->site);
     if (place->directory != 0) remove.bind(2, place->directory);
     purged = remove.exec();

@@ -16,7 +16,11 @@ std::string validUtf8(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    std::size_t length = lead < 0x80           ? 1
+                         : (lead >> 5) == 0x6  ? 2
+                         : (lead >> 4) == 0xE  ? 3
+                         : (lead >> 3) == 0x1E ? 4
+                                               : 0;
     if (length > 1 && i + length <= text.size()) {
       for (std::size_t k = 1; k < length; ++k) {
         if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) length = 0;
@@ -109,7 +113,8 @@ RowWriter::RowWriter(std::ostream& out, Format format, std::vector<std::string> 
                      std::function<std::string(const Fields&)> text)
     : out_(out), format_(format), columns_(std::move(columns)), text_(std::move(text)) {
   if (format_ == Format::Tsv || format_ == Format::Csv) {
-    for (std::size_t c = 0; c < columns_.size(); ++c) out_ << (c ? (format_ == Format::Tsv ? "\t" : ",") : "") << columns_[c];
+    for (std::size_t c = 0; c < columns_.size(); ++c)
+      out_ << (c ? (format_ == Format::Tsv ? "\t" : ",") : "") << columns_[c];
     out_ << (format_ == Format::Csv ? "\r\n" : "\n");
   }
   if (format_ == Format::Json) out_ << "[";
@@ -122,9 +127,7 @@ RowWriter::~RowWriter() {
 
 void RowWriter::write(const Fields& row) {
   switch (format_) {
-    case Format::Text:
-      out_ << trimmedEnd(text_(row)) << '\n';
-      break;
+    case Format::Text: out_ << trimmedEnd(text_(row)) << '\n'; break;
     case Format::Tsv:
       for (std::size_t c = 0; c < row.size(); ++c) out_ << (c ? "\t" : "") << tsvField(row[c]);
       out_ << '\n';

@@ -22,9 +22,9 @@ int run(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
   const std::vector<Command> commands = {
-      addImportCommand(app, catalogue),      addSearchCommand(app, catalogue),  addLsCommand(app, catalogue),
-      addMarkCommand(app, catalogue, true),  addMarkCommand(app, catalogue, false), addExportCommand(app, catalogue),
-      addPurgeCommand(app, catalogue),       addCompactCommand(app, catalogue), addCheckCommand(app, catalogue)};
+      addImportCommand(app, catalogue),     addSearchCommand(app, catalogue),      addLsCommand(app, catalogue),
+      addMarkCommand(app, catalogue, true), addMarkCommand(app, catalogue, false), addExportCommand(app, catalogue),
+      addPurgeCommand(app, catalogue),      addCompactCommand(app, catalogue),     addCheckCommand(app, catalogue)};
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

@@ -33,8 +33,8 @@ void checkDate(std::string_view six) {
               iso->substr(8, 2) == six.substr(4, 2),
           "the date keeps its digits", six);
   const std::string shown = foliot::displayDate(*iso);
-  const std::string expected = std::string(six.substr(2, 2)) + "/" + std::string(six.substr(4, 2)) + "/" +
-                               std::string(six.substr(0, 2));
+  const std::string expected =
+      std::string(six.substr(2, 2)) + "/" + std::string(six.substr(4, 2)) + "/" + std::string(six.substr(0, 2));
   require(shown == expected, "a date shows as MM/DD/YY of its six digits", shown);
 }
 

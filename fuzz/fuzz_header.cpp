@@ -67,7 +67,8 @@ void checkFields(const std::string& text) {
   require(isSubstringOf(fields->lastUpdated, text), "Last Updated is a piece of the header text", fields->lastUpdated);
   require(fields->lastUpdated.empty() || fields->lastUpdated.front() != ' ', "Last Updated has no leading blank",
           fields->lastUpdated);
-  require(!utf8 || foliot::isValidUtf8(fields->lastUpdated), "Last Updated of UTF-8 text is UTF-8", fields->lastUpdated);
+  require(!utf8 || foliot::isValidUtf8(fields->lastUpdated), "Last Updated of UTF-8 text is UTF-8",
+          fields->lastUpdated);
   require(fields->path != "ftp" && !fields->path.starts_with("ftp/"), "an ftp first level is dropped", fields->path);
   require(fields->hostName.find('[') == std::string::npos, "the host name ends before [", fields->hostName);
   require(fields->address.find(']') == std::string::npos, "the address ends at the first ]", fields->address);

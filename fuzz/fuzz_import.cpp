@@ -137,8 +137,9 @@ std::vector<std::string> everything(SQLite::Database& db) {
   std::vector<std::string> all;
   // Tables without a rowid (the search index's own) are read in the order of their first columns.
   for (const std::string& table :
-       rows(db, "SELECT iif(sql LIKE '%WITHOUT ROWID%', '1, 2', 'rowid') || '|' || name FROM sqlite_master "
-                "WHERE type = 'table' ORDER BY name")) {
+       rows(db,
+            "SELECT iif(sql LIKE '%WITHOUT ROWID%', '1, 2', 'rowid') || '|' || name FROM sqlite_master "
+            "WHERE type = 'table' ORDER BY name")) {
     const std::size_t bar = table.find('|');
     const std::string name = table.substr(bar + 1);
     all.push_back("[" + name + "]");
@@ -164,7 +165,8 @@ bool imageIs(SQLite::Database& db, const std::string& image) {
   sqlite3_int64 size = 0;
   unsigned char* bytes = sqlite3_serialize(db.getHandle(), "main", &size, 0);
   require(bytes != nullptr, "the catalogue's pages can be read");
-  const bool same = static_cast<std::size_t>(size) == image.size() && std::memcmp(bytes, image.data(), image.size()) == 0;
+  const bool same =
+      static_cast<std::size_t>(size) == image.size() && std::memcmp(bytes, image.data(), image.size()) == 0;
   sqlite3_free(bytes);
   return same;
 }
@@ -221,26 +223,33 @@ Import importOnce(SQLite::Database& db, foliot::StatementCache& statements, cons
   run.sites = receiver.sites;
   run.directories = receiver.directories;
   run.files = receiver.files;
-  for (const foliot::Message& m : messages.shown()) (m.style == foliot::MessageStyle::YesNo ? run.questions : run.messages)++;
+  for (const foliot::Message& m : messages.shown())
+    (m.style == foliot::MessageStyle::YesNo ? run.questions : run.messages)++;
   return run;
 }
 
 void checkSound(SQLite::Database& db) {
   require(rows(db, "PRAGMA integrity_check") == std::vector<std::string>{"ok"}, "the catalogue passes integrity_check");
-  require(count(db, "SELECT count(*) FROM file f WHERE NOT EXISTS "
-                    "(SELECT 1 FROM directory d WHERE d.directory = f.directory AND d.site = f.site)") == 0,
+  require(count(db,
+                "SELECT count(*) FROM file f WHERE NOT EXISTS "
+                "(SELECT 1 FROM directory d WHERE d.directory = f.directory AND d.site = f.site)") == 0,
           "every file lies in a directory of its own site");
-  require(count(db, "SELECT count(*) FROM directory d WHERE NOT EXISTS (SELECT 1 FROM site s WHERE s.site = d.site)") == 0,
-          "every directory belongs to a site");
-  require(count(db, "SELECT count(*) FROM directory d WHERE d.above <> 0 AND NOT EXISTS "
-                    "(SELECT 1 FROM directory p WHERE p.directory = d.above AND p.site = d.site)") == 0,
+  require(
+      count(db, "SELECT count(*) FROM directory d WHERE NOT EXISTS (SELECT 1 FROM site s WHERE s.site = d.site)") == 0,
+      "every directory belongs to a site");
+  require(count(db,
+                "SELECT count(*) FROM directory d WHERE d.above <> 0 AND NOT EXISTS "
+                "(SELECT 1 FROM directory p WHERE p.directory = d.above AND p.site = d.site)") == 0,
           "every directory lies at the top or under a directory of its own site");
-  require(count(db, "SELECT count(*) FROM file WHERE instr(name, '.') = 0") == 0, "every stored file name holds a full stop");
-  require(count(db, "SELECT count(*) FROM file WHERE date IS NOT NULL AND (date NOT GLOB "
-                    "'[12][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' OR date(date) IS NOT date)") == 0,
+  require(count(db, "SELECT count(*) FROM file WHERE instr(name, '.') = 0") == 0,
+          "every stored file name holds a full stop");
+  require(count(db,
+                "SELECT count(*) FROM file WHERE date IS NOT NULL AND (date NOT GLOB "
+                "'[12][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' OR date(date) IS NOT date)") == 0,
           "every stored date is a real date, YYYY-MM-DD");
-  require(count(db, "SELECT count(*) FROM file WHERE new NOT IN (0, -1) OR updated NOT IN (0, -1) "
-                    "OR deleted NOT IN (0, -1)") == 0,
+  require(count(db,
+                "SELECT count(*) FROM file WHERE new NOT IN (0, -1) OR updated NOT IN (0, -1) "
+                "OR deleted NOT IN (0, -1)") == 0,
           "yes/no columns hold -1 or 0");
   for (const char* sql : {"SELECT ipname, ipaddress FROM site", "SELECT name, lastup, dsc, userdsc FROM directory",
                           "SELECT name, dsc, userdsc FROM file"}) {
@@ -276,8 +285,7 @@ void checkFirstImport(const Import& run, bool inputHasNul) {
   require(run.counters.filesAdded + run.counters.filesUpdated == run.files, "each file line adds or updates one file");
 }
 
-void loadAgain(SQLite::Database& db, foliot::StatementCache& statements, const std::string& path,
-               const Import& first) {
+void loadAgain(SQLite::Database& db, foliot::StatementCache& statements, const std::string& path, const Import& first) {
   using foliot::ImportOutcome;
   const auto files = [&] { return rows(db, "SELECT * FROM file ORDER BY file"); };
   const std::vector<std::string> before = files();
@@ -299,9 +307,9 @@ void loadAgain(SQLite::Database& db, foliot::StatementCache& statements, const s
   require(accepted.result.outcome == ImportOutcome::Completed && accepted.flags.abort == 0,
           "an accepted second load completes");
   require(accepted.files == first.files, "a second load reads the same file lines");
-  require(accepted.counters.sitesAdded == 0 && accepted.counters.directoriesAdded == 0 &&
-              accepted.counters.filesAdded == 0,
-          "loading the same listing again adds nothing");
+  require(
+      accepted.counters.sitesAdded == 0 && accepted.counters.directoriesAdded == 0 && accepted.counters.filesAdded == 0,
+      "loading the same listing again adds nothing");
   require(count(db, "SELECT count(*) FROM file") == static_cast<std::int64_t>(before.size()),
           "loading the same listing again adds no file");
   require(accepted.navigation.currentDirectory == first.navigation.currentDirectory,
@@ -342,7 +350,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const bool preparedIsSound = (checkSound(db), true);
   (void)preparedIsSound;
   fixture.write(data, size);
-  const bool inputHasNul = std::string_view(reinterpret_cast<const char*>(data), size).find('\0') != std::string_view::npos;
+  const bool inputHasNul =
+      std::string_view(reinterpret_cast<const char*>(data), size).find('\0') != std::string_view::npos;
 
   try {
     {

@@ -13,7 +13,10 @@
 namespace foliot::gui {
 
 DataGrid::DataGrid(const QString& name, DataSource& source, QWidget* parent)
-    : QFrame(parent), source_(source), caption_(new QLabel(this)), view_(new QTableView(this)),
+    : QFrame(parent),
+      source_(source),
+      caption_(new QLabel(this)),
+      view_(new QTableView(this)),
       model_(new DataSourceModel(source, this)) {
   setObjectName(name + "Frame");
   setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -44,10 +47,9 @@ DataGrid::DataGrid(const QString& name, DataSource& source, QWidget* parent)
   layout->addWidget(caption_);
   layout->addWidget(view_);
 
-  connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this](const QModelIndex& current) {
-            if (current.isValid()) source_.setCurrentRow(current.row());
-          });
+  connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+    if (current.isValid()) source_.setCurrentRow(current.row());
+  });
   connect(view_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
     if (index.isValid()) source_.setCurrentRow(index.row());
     emit rowDoubleClicked();
@@ -86,7 +88,8 @@ void DataGrid::setCaption(const QString& caption) { caption_->setText(caption); 
 
 void DataGrid::setColumns(std::vector<GridColumn> columns) {
   model_->setColumns(columns);
-  for (std::size_t i = 0; i < columns.size(); ++i) view_->setColumnWidth(static_cast<int>(i), toPixels(columns[i].widthTwips, this));
+  for (std::size_t i = 0; i < columns.size(); ++i)
+    view_->setColumnWidth(static_cast<int>(i), toPixels(columns[i].widthTwips, this));
   showCurrentRow();
 }
 

@@ -51,9 +51,7 @@ void DataSourceModel::setColumns(std::vector<GridColumn> columns) {
   endResetModel();
 }
 
-int DataSourceModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : rows_;
-}
+int DataSourceModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
 int DataSourceModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(columns_.size());
@@ -64,12 +62,9 @@ QVariant DataSourceModel::data(const QModelIndex& index, int role) const {
   const GridColumn& column = columns_[static_cast<std::size_t>(index.column())];
   const Field value = source_.value(index.row(), column.column);
   switch (column.format) {
-    case GridColumn::Format::YesNo:
-      return QString::fromStdString(yesNoText(value));
-    case GridColumn::Format::Date:
-      return value ? QString::fromStdString(displayDate(*value)) : QString();
-    case GridColumn::Format::Text:
-      break;
+    case GridColumn::Format::YesNo: return QString::fromStdString(yesNoText(value));
+    case GridColumn::Format::Date: return value ? QString::fromStdString(displayDate(*value)) : QString();
+    case GridColumn::Format::Text: break;
   }
   return value ? cellText(*value) : QString();
 }

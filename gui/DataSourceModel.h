@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace foliot { class DataSource; }
+namespace foliot {
+class DataSource;
+}
 
 namespace foliot::gui {
 

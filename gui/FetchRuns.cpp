@@ -76,8 +76,8 @@ ListingDownload fetchListing(FetchPorts& ports, const std::string& address, cons
     window.unload();
   }
   if (!download.file && !download.aborted) {
-    ports.messages.show({"The listing could not be fetched from " + address + ": " + download.failure, "Import from Address",
-                         MessageStyle::Exclamation});
+    ports.messages.show({"The listing could not be fetched from " + address + ": " + download.failure,
+                         "Import from Address", MessageStyle::Exclamation});
   }
   return download;
 }

@@ -96,8 +96,9 @@ void FieldBinding::load() {
     setText(loaded_);
     return;
   }
-  const QString cut = QString("This text is %L1 characters long: only its first %L2 are shown, and it cannot be "
-                              "changed here. It is kept whole.")
+  const QString cut = QString(
+                          "This text is %L1 characters long: only its first %L2 are shown, and it cannot be "
+                          "changed here. It is kept whole.")
                           .arg(loaded_.size())
                           .arg(kShownCharacters);
   setText(loaded_.left(kShownCharacters));

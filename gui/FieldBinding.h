@@ -12,7 +12,9 @@
 class QWidget;
 class QCheckBox;
 
-namespace foliot { class DataSource; }
+namespace foliot {
+class DataSource;
+}
 
 namespace foliot::gui {
 

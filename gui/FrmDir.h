@@ -7,7 +7,9 @@
 
 class QPushButton;
 
-namespace foliot { struct Workspace; }
+namespace foliot {
+struct Workspace;
+}
 
 namespace foliot::gui {
 

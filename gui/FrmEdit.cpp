@@ -22,8 +22,10 @@ FrmEdit::FrmEdit(Workspace& ws, QWidget* mainWindow) : QDialog(mainWindow), ws_(
   setPalette(grey);
   setAutoFillBackground(true);
 
-  auto* label = new QLabel("Enter a fully qualified path to the file editor you would like to use when a non-index file "
-                           "is retrieved:", this);
+  auto* label = new QLabel(
+      "Enter a fully qualified path to the file editor you would like to use when a non-index file "
+      "is retrieved:",
+      this);
   label->setObjectName("Label1");
   label->setWordWrap(true);
   label->setGeometry(twipsRect(120, 60, 4455, 555, this));

@@ -5,7 +5,9 @@
 
 class QLineEdit;
 
-namespace foliot { struct Workspace; }
+namespace foliot {
+struct Workspace;
+}
 
 namespace foliot::gui {
 

@@ -18,7 +18,7 @@ namespace {
 // As the import's window: often enough for Abort to act at once, rarely enough that the
 // repainting costs the transfer nothing.
 constexpr qint64 kYieldIntervalMs = 8;
-constexpr int kWidth = 4335;   // twips: room for "12345 of 67890" and a rate
+constexpr int kWidth = 4335;  // twips: room for "12345 of 67890" and a rate
 constexpr int kHeight = 2835;
 
 QLabel* labelPanel(QWidget* parent, const char* name, const QString& caption, QFrame::Shadow shadow) {
@@ -44,13 +44,20 @@ FrmFetching::FrmFetching(const QString& title, QWidget* parent) : QWidget(parent
   panel->setObjectName("pnlFetching");
   panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
   panel->setGeometry(twipsRect(0, 0, kWidth, kHeight, this));
-  struct Row { const char* labelName; const char* caption; const char* valueName; int top; QLabel** value; };
+  struct Row {
+    const char* labelName;
+    const char* caption;
+    const char* valueName;
+    int top;
+    QLabel** value;
+  };
   const Row rows[] = {{"lblDone", "Files Done:", "txtDone", 120, &done_},
                       {"lblBytes", "Received:", "txtBytes", 540, &bytes_},
                       {"lblRate", "Rate:", "txtRate", 960, &rate_},
                       {"lblFailed", "Failed:", "txtFailed", 1380, &failed_}};
   for (const Row& row : rows) {
-    labelPanel(panel, row.labelName, row.caption, QFrame::Raised)->setGeometry(twipsRect(120, row.top, 1875, 375, this));
+    labelPanel(panel, row.labelName, row.caption, QFrame::Raised)
+        ->setGeometry(twipsRect(120, row.top, 1875, 375, this));
     *row.value = labelPanel(panel, row.valueName, "0", QFrame::Sunken);
     (*row.value)->setGeometry(twipsRect(2100, row.top, kWidth - 2220, 375, this));
   }

@@ -16,7 +16,8 @@
 
 namespace foliot::gui {
 
-FrmFiles::FrmFiles(Workspace& ws, Messages& messages, QWidget* parent) : ListWindow(parent), ws_(ws), messages_(messages) {
+FrmFiles::FrmFiles(Workspace& ws, Messages& messages, QWidget* parent)
+    : ListWindow(parent), ws_(ws), messages_(messages) {
   setObjectName("frmFiles");
   auto* central = new QWidget(this);
   setCentralWidget(central);
@@ -31,7 +32,6 @@ FrmFiles::FrmFiles(Workspace& ws, Messages& messages, QWidget* parent) : ListWin
   setTabOrder(cmdDirUP_, dataltfilelist_);
   buildMenus();
   layOutColumns();
-
 
   connect(cmdDirUP_, &QPushButton::clicked, this, [this] { moveUp(ws_); });
   connect(grdfiles_, &DataGrid::rowDoubleClicked, this, [this] { openFileListRow(ws_); });
@@ -48,7 +48,11 @@ void FrmFiles::buildMenus() {
     const LongWork work(ws_);
     purgeDeletedFiles(ws_, messages_);
   });
-  struct Menu { const char* name; const char* caption; const std::array<FileListMenuItem, 7>& items; };
+  struct Menu {
+    const char* name;
+    const char* caption;
+    const std::array<FileListMenuItem, 7>& items;
+  };
   for (const Menu& m : {Menu{"srt", "&Sort", kSortMenuItems}, Menu{"Allfiles", "&All Files", kAllFilesMenuItems}}) {
     QMenu* menu = menuBar()->addMenu(m.caption);
     menu->setObjectName(m.name);
@@ -63,8 +67,9 @@ void FrmFiles::buildMenus() {
 void FrmFiles::layOutColumns() {
   std::vector<GridColumn> columns;
   for (const FileListColumn& c : fileListColumns(ws_.fileListMode)) {
-    const auto format = c.yesNo ? GridColumn::Format::YesNo
-                                : (std::string(c.column) == "date" ? GridColumn::Format::Date : GridColumn::Format::Text);
+    const auto format = c.yesNo
+                            ? GridColumn::Format::YesNo
+                            : (std::string(c.column) == "date" ? GridColumn::Format::Date : GridColumn::Format::Text);
     columns.push_back({c.heading, c.column, c.widthTwips, format});
   }
   grdfiles_->setColumns(std::move(columns));

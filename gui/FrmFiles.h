@@ -7,7 +7,10 @@
 
 class QPushButton;
 
-namespace foliot { struct Workspace; class Messages; }
+namespace foliot {
+struct Workspace;
+class Messages;
+}  // namespace foliot
 
 namespace foliot::gui {
 

@@ -47,9 +47,8 @@ FrmMain::FrmMain(Workspace& ws, Messages& messages, EditorLauncher& editor, QWid
   buildMenus();
   buildSearch();
   // Long lists show their first page at once and learn their length from this counter.
-  ws_.counter = std::make_shared<ListCounter>([this](std::function<void()> call) {
-    QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
-  });
+  ws_.counter = std::make_shared<ListCounter>(
+      [this](std::function<void()> call) { QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection); });
   onTexts_ = ws_.textsSignal.connect([this] {
     pages_->status()->setText(QString::fromStdString(ws_.texts.status));
     // A change of directory or order ended the search: the field says so.
@@ -89,13 +88,20 @@ void FrmMain::buildMenus() {
   QAction* importAddress = file->addAction("Import from &Address...");
   importAddress->setObjectName("ImportAddress");
   connect(importAddress, &QAction::triggered, this, &FrmMain::importAddressRequested);
-  struct Export { const char* name; const char* caption; const char* filter; std::optional<std::string> (*write)(Workspace&, const std::string&); };
-  for (const Export& e : {Export{"Export", "&Export...", "CSV files (*.csv)", &exportFileListCsv},
-                          Export{"ExportRetrieve", "Export &Retrieve List...", "Text files (*.txt)", &exportRetrieveList}}) {
+  struct Export {
+    const char* name;
+    const char* caption;
+    const char* filter;
+    std::optional<std::string> (*write)(Workspace&, const std::string&);
+  };
+  for (const Export& e :
+       {Export{"Export", "&Export...", "CSV files (*.csv)", &exportFileListCsv},
+        Export{"ExportRetrieve", "Export &Retrieve List...", "Text files (*.txt)", &exportRetrieveList}}) {
     QAction* action = file->addAction(e.caption);
     action->setObjectName(e.name);
     connect(action, &QAction::triggered, this, [this, e] {
-      const QString path = FileDialog::getSaveFileName(this, QString(e.caption).remove('&').remove("..."), {}, e.filter);
+      const QString path =
+          FileDialog::getSaveFileName(this, QString(e.caption).remove('&').remove("..."), {}, e.filter);
       if (path.isEmpty()) return;
       if (const auto failure = e.write(ws_, path.toStdString())) {
         messages_.show({"The export could not be written: " + *failure, {}, MessageStyle::Exclamation});
@@ -113,8 +119,8 @@ void FrmMain::buildMenus() {
   quit->setShortcut(QKeySequence::Quit);
   connect(quit, &QAction::triggered, this, &FrmMain::close);
   connect(comp, &QAction::triggered, this, [this] {
-    if (messages_.ask({"I have shut things down to compact the database.  Go ahead?", "Compact Database",
-                       MessageStyle::YesNo})) {
+    if (messages_.ask(
+            {"I have shut things down to compact the database.  Go ahead?", "Compact Database", MessageStyle::YesNo})) {
       emit compactRequested();
     }
   });
@@ -149,11 +155,16 @@ void FrmMain::buildMenus() {
     txtSearch_->selectAll();
   });
   window->addSeparator();
-  struct Item { const char* name; const char* caption; ListWindow* (FrmMain::*target)() const; };
+  struct Item {
+    const char* name;
+    const char* caption;
+    ListWindow* (FrmMain::*target)() const;
+  };
   const auto dir = [](const FrmMain* m) -> ListWindow* { return m->frmDir_.get(); };
   const auto files = [](const FrmMain* m) -> ListWindow* { return m->frmFiles_.get(); };
   const auto site = [](const FrmMain* m) -> ListWindow* { return m->frmSite_.get(); };
-  const std::pair<const char*, const char*> names[] = {{"Showsite", "&Site"}, {"showdir", "&Directory"}, {"Showfiles", "&Files"}};
+  const std::pair<const char*, const char*> names[] = {
+      {"Showsite", "&Site"}, {"showdir", "&Directory"}, {"Showfiles", "&Files"}};
   const std::function<ListWindow*(const FrmMain*)> targets[] = {site, dir, files};
   for (int i = 0; i < 3; ++i) {
     QAction* action = window->addAction(names[i].second);
@@ -315,7 +326,8 @@ bool FrmMain::unload() {
   } catch (const std::exception& e) {
     messages_.show({std::string("The window places and the current directory could not be saved.") +
                         std::string(texts::kLineBreak) + e.what(),
-                    {}, MessageStyle::Exclamation});
+                    {},
+                    MessageStyle::Exclamation});
   }
   frmDir_->unload();
   frmFiles_->unload();

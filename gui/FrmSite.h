@@ -5,7 +5,10 @@
 
 #include "core/base/Signal.h"
 
-namespace foliot { struct Workspace; class Messages; }
+namespace foliot {
+struct Workspace;
+class Messages;
+}  // namespace foliot
 
 namespace foliot::gui {
 

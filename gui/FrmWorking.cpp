@@ -52,14 +52,20 @@ FrmWorking::FrmWorking(StartupValues& values, QWidget* parent) : QWidget(parent,
   pnlWorking_ = panel(this, "pnlWorking", QFrame::Raised);
   pnlWorking_->setGeometry(twipsRect(0, 0, 3135, 3375, this));
 
-  struct Row { const char* labelName; const char* caption; const char* counterName; int top; };
+  struct Row {
+    const char* labelName;
+    const char* caption;
+    const char* counterName;
+    int top;
+  };
   constexpr Row kRows[4] = {{"Panel3D2", "Sites Added:", "txtSites", 120},
                             {"Panel3D4", "Directories Added:", "txtdirs", 540},
                             {"Panel3D3", "Files Added:", "txtfiles", 960},
                             {"Panel3D1", "Files Updated:", "txtfilesupdated", 1380}};
   for (std::size_t i = 0; i < 4; ++i) {
     const Row& row = kRows[i];
-    labelPanel(pnlWorking_, row.labelName, row.caption, QFrame::Raised)->setGeometry(twipsRect(120, row.top, 1875, 375, this));
+    labelPanel(pnlWorking_, row.labelName, row.caption, QFrame::Raised)
+        ->setGeometry(twipsRect(120, row.top, 1875, 375, this));
     counters_[i] = labelPanel(pnlWorking_, row.counterName, "0", QFrame::Sunken);
     counters_[i]->setGeometry(twipsRect(2100, row.top, 855, 375, this));
   }

@@ -16,7 +16,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace foliot { struct StartupValues; }
+namespace foliot {
+struct StartupValues;
+}
 
 namespace foliot::gui {
 

@@ -12,8 +12,8 @@ constexpr const char* kLastFolderKey = "import/lastIndexFolder";
 
 // What archives call their listings: star indexes and CD indexes (.txt, 00_INDEX.TXT,
 // 00Index), SimTel's .IDX, FILES.BBS, DESCRIPT.ION, ls-lR, web pages, plain lists.
-constexpr const char* kIndexPatterns[] = {"*.txt", "*.idx", "*.lst", "*.bbs", "*.ion", "*.htm", "*.html",
-                                          "00*",   "index*", "files*", "ls-lR*"};
+constexpr const char* kIndexPatterns[] = {"*.txt",  "*.idx", "*.lst",  "*.bbs",  "*.ion", "*.htm",
+                                          "*.html", "00*",   "index*", "files*", "ls-lR*"};
 
 // The user's own settings file, not the catalogue: the folder is the user's, whatever catalogue.
 QSettings userSettings() { return QSettings(QSettings::NativeFormat, QSettings::UserScope, "foliot", "foliot"); }

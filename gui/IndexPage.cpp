@@ -57,7 +57,13 @@ IndexPage::IndexPage(Workspace& ws, Messages& messages, QWidget* page, QWidget* 
   // Enter saves the word as leaving the field does; the caret stays for the next change.
   connect(txtIndexWord_, &QLineEdit::returnPressed, this, &IndexPage::saveWord);
 
-  struct Button { const char* name; const char* caption; int left; int width; std::function<void()> action; };
+  struct Button {
+    const char* name;
+    const char* caption;
+    int left;
+    int width;
+    std::function<void()> action;
+  };
   const Button buttons[] = {
       {"cmdRefreshAll", "Refresh All", 180, 1395,
        [this] { busy(kNotRefreshed, [this] { tell(refreshAllKeywords(ws_, *this)); }); }},
@@ -65,7 +71,8 @@ IndexPage::IndexPage(Workspace& ws, Messages& messages, QWidget* page, QWidget* 
        [this] { busy(kNotRefreshed, [this] { tell(refreshKeyword(ws_, *this)); }); }},
       {"cmdMark", "Mark", 3840, 735, [this] { markMatch(ws_); }},
       {"Command3D2", "Del", 4680, 615, [this] { busy(kNotDeleted, [this] { deleteKeywordEntry(ws_); }); }},
-      {"Command3D1", "New", 5340, 615, [this] {
+      {"Command3D1", "New", 5340, 615,
+       [this] {
          newKeywordEntry(ws_);
          txtIndexWord_->show();
          txtIndexWord_->setFocus(Qt::OtherFocusReason);

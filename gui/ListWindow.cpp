@@ -33,7 +33,8 @@ void ListWindow::resizeEvent(QResizeEvent* event) {
   const TwipsSize outer = outerTwips();
   const TwipsSize snapped = snapListWindow(outer);
   // Compared in pixels, so that rounding a twips size never snaps again and again.
-  if (toPixels(snapped.width, this) > width() + frameExtent(this).width() || toPixels(snapped.height, this) > height() + frameExtent(this).height()) {
+  if (toPixels(snapped.width, this) > width() + frameExtent(this).width() ||
+      toPixels(snapped.height, this) > height() + frameExtent(this).height()) {
     setOuterTwips(snapped);
     return;  // the resize that follows lays the window out
   }

@@ -173,7 +173,8 @@ void ListingImportDialog::fillDirectories() {
     preview_->item(row, DirectoryColumn)->setToolTip(QString::fromStdString(stored));
   }
   // A deep directory is shortened in the middle rather than crowding out the descriptions.
-  for (const int column : {DirectoryColumn, NameColumn, SizeColumn, DateColumn}) preview_->resizeColumnToContents(column);
+  for (const int column : {DirectoryColumn, NameColumn, SizeColumn, DateColumn})
+    preview_->resizeColumnToContents(column);
   const int widest = 16 * fontMetrics().height();
   if (preview_->columnWidth(DirectoryColumn) > widest) preview_->setColumnWidth(DirectoryColumn, widest);
 }

@@ -26,7 +26,7 @@ constexpr int kFieldInset = 75;
 constexpr int kLabelRight = 1215;
 constexpr int kFieldWidth = 4635;
 constexpr int kFieldHeight = 435;
-constexpr int kSizeWidth = 1800;  // room for a size of twelve digits
+constexpr int kSizeWidth = 1800;        // room for a size of twelve digits
 constexpr int kRowCaptionWidth = 1140;  // "Retrieved:" and a gap before its field
 
 using Kind = FieldBinding::Kind;
@@ -79,8 +79,9 @@ QFrame* MainPages::fieldPanel(QWidget* parent, const char* name, int left, int t
 
 // A label in the left column and a field filling a framed panel in the right column.
 template <typename FieldType>
-static FieldType* addField(MainPages& pages, QWidget* page, const char* name, const char* label, int columnLeft, int top,
-                           int height, std::vector<QWidget*>& fillers, QFrame* (MainPages::*makePanel)(QWidget*, const char*, int, int, int)) {
+static FieldType* addField(MainPages& pages, QWidget* page, const char* name, const char* label, int columnLeft,
+                           int top, int height, std::vector<QWidget*>& fillers,
+                           QFrame* (MainPages::*makePanel)(QWidget*, const char*, int, int, int)) {
   auto* caption = new QLabel(label, page);
   caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   caption->setWordWrap(true);  // "Local Description:" takes two lines in the left column
@@ -89,7 +90,8 @@ static FieldType* addField(MainPages& pages, QWidget* page, const char* name, co
   auto* field = new FieldType(panel);
   field->setObjectName(name);
   field->setFrame(false);
-  field->setGeometry(twipsRect(kFieldInset, kFieldInset, kFieldWidth - 2 * kFieldInset, height - 2 * kFieldInset, page));
+  field->setGeometry(
+      twipsRect(kFieldInset, kFieldInset, kFieldWidth - 2 * kFieldInset, height - 2 * kFieldInset, page));
   fillers.push_back(field);
   return field;
 }
@@ -114,7 +116,8 @@ void MainPages::buildSitePage() {
   auto* text1 = addField<QLineEdit>(*this, p, "Text1", "IP:", 1260, 120, 435, fillers_, &MainPages::fieldPanel);
   auto* text2 = addField<QLineEdit>(*this, p, "Text2", "Address:", 1260, 600, 435, fillers_, &MainPages::fieldPanel);
   auto* text3 = addField<QLineEdit>(*this, p, "Text3", "Name:", 1260, 1140, 435, fillers_, &MainPages::fieldPanel);
-  auto* text4 = addField<PlainField>(*this, p, "Text4", "Description:", 1260, 1680, 1335, fillers_, &MainPages::fieldPanel);
+  auto* text4 =
+      addField<PlainField>(*this, p, "Text4", "Description:", 1260, 1680, 1335, fillers_, &MainPages::fieldPanel);
   new FieldBinding(text1, site, "ipname", Kind::DisplayOnly, text3);
   new FieldBinding(text2, site, "ipaddress", Kind::DisplayOnly, text3);
   new FieldBinding(text3, site, "username", Kind::Editable);
@@ -123,7 +126,8 @@ void MainPages::buildSitePage() {
   dataltsite_->setGeometry(twipsRect(120, 3120, 2370, 330, p));
   // Below the navigation bar: the address the site's files are fetched from instead of
   // ftp://HOST, such as https://mirror.example.org/cica/.
-  auto* mirror = addField<QLineEdit>(*this, p, "txtMirror", "Mirror:", 1260, 3540, 435, fillers_, &MainPages::fieldPanel);
+  auto* mirror =
+      addField<QLineEdit>(*this, p, "txtMirror", "Mirror:", 1260, 3540, 435, fillers_, &MainPages::fieldPanel);
   mirror->setPlaceholderText("ftp://HOST");
   new FieldBinding(mirror, site, "mirror", Kind::Editable);
 }
@@ -132,7 +136,8 @@ void MainPages::buildDirectoryPage() {
   QWidget* p = page(kDirectoryTab, "pnlDirectory");
   DataSource& dir = ws_.data.dir;
   auto* path = addField<QLineEdit>(*this, p, "txtPath", "Path", 1320, 120, 435, fillers_, &MainPages::fieldPanel);
-  auto* text11 = addField<PlainField>(*this, p, "Text11", "Description:", 1320, 600, 795, fillers_, &MainPages::fieldPanel);
+  auto* text11 =
+      addField<PlainField>(*this, p, "Text11", "Description:", 1320, 600, 795, fillers_, &MainPages::fieldPanel);
   auto* lastLabel = new QLabel("Last Updated", p);
   lastLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   lastLabel->setGeometry(twipsRect(0, 1440, kLabelRight, 255, p));
@@ -143,8 +148,10 @@ void MainPages::buildDirectoryPage() {
   QPalette grey = text5->palette();
   grey.setColor(QPalette::Base, QColor(192, 192, 192));
   text5->setPalette(grey);
-  auto* localName = addField<QLineEdit>(*this, p, "txtLocalDirName", "Local Name:", 1320, 1800, 435, fillers_, &MainPages::fieldPanel);
-  auto* localDsc = addField<PlainField>(*this, p, "txtLocaldirdsc", "Local Description:", 1320, 2280, 855, fillers_, &MainPages::fieldPanel);
+  auto* localName = addField<QLineEdit>(*this, p, "txtLocalDirName", "Local Name:", 1320, 1800, 435, fillers_,
+                                        &MainPages::fieldPanel);
+  auto* localDsc = addField<PlainField>(*this, p, "txtLocaldirdsc", "Local Description:", 1320, 2280, 855, fillers_,
+                                        &MainPages::fieldPanel);
   path->setReadOnly(true);
   new FocusForwarder(path, localName);
   new FieldBinding(text11, dir, "dsc", Kind::DisplayOnly, localDsc);
@@ -164,15 +171,23 @@ void MainPages::buildFilePage() {
   DataSource& file = ws_.data.file;
   auto* text7 = addField<QLineEdit>(*this, p, "Text7", "File:", 1320, 120, 435, fillers_, &MainPages::fieldPanel);
   auto* text8 = addField<QLineEdit>(*this, p, "Text8", "Date:", 1320, 600, 435, fillers_, &MainPages::fieldPanel);
-  auto* text13 = addField<QLineEdit>(*this, p, "Text13", "Description:", 1320, 1080, 435, fillers_, &MainPages::fieldPanel);
-  auto* localName = addField<QLineEdit>(*this, p, "txtlocalfilename", "Local Name:", 1320, 1620, 435, fillers_, &MainPages::fieldPanel);
-  auto* notes = addField<PlainField>(*this, p, "txtlocalfiledsc", "Notes:", 1320, 2100, 1215, fillers_, &MainPages::fieldPanel);
+  auto* text13 =
+      addField<QLineEdit>(*this, p, "Text13", "Description:", 1320, 1080, 435, fillers_, &MainPages::fieldPanel);
+  auto* localName = addField<QLineEdit>(*this, p, "txtlocalfilename", "Local Name:", 1320, 1620, 435, fillers_,
+                                        &MainPages::fieldPanel);
+  auto* notes =
+      addField<PlainField>(*this, p, "txtlocalfiledsc", "Notes:", 1320, 2100, 1215, fillers_, &MainPages::fieldPanel);
   new FieldBinding(text7, file, "name", Kind::DisplayOnly, localName);
   new FieldBinding(text8, file, "date", Kind::DisplayOnly, localName);
   new FieldBinding(text13, file, "dsc", Kind::DisplayOnly, notes);
   new FieldBinding(localName, file, "userdsc", Kind::Editable);
   new FieldBinding(notes, file, "notes", Kind::Editable);
-  struct Box { const char* name; const char* caption; const char* column; int top; };
+  struct Box {
+    const char* name;
+    const char* caption;
+    const char* column;
+    int top;
+  };
   for (const Box& b : {Box{"Check3D1", "Deleted:", "deleted", 3360}, Box{"Check3D2", "Retrieve:", "retrieve", 3720}}) {
     auto* box = new QCheckBox(b.caption, p);
     box->setObjectName(b.name);

@@ -33,7 +33,10 @@ constexpr int kBusyRetryMs = 200;
 // Files imported since the search index last caught up join it off the window's thread, in
 // parts of their own: a search finds them either way, only slower until then.
 MainSession::MainSession(Workspace& ws, Messages& messages, EditorLauncher& editor)
-    : ws_(ws), messages_(messages), editor_(editor), catchUp_(std::make_unique<SearchCatchUp>(ws, [this](std::function<void()> call) {
+    : ws_(ws),
+      messages_(messages),
+      editor_(editor),
+      catchUp_(std::make_unique<SearchCatchUp>(ws, [this](std::function<void()> call) {
         QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
       })) {}
 
@@ -64,7 +67,8 @@ bool MainSession::open() {
     // said, and the program ends instead of being aborted.
     main_.reset();
     failed_ = true;
-    messages_.show({failureMessage(e, ws_.catalogue ? ws_.catalogue->path() : ws_.startup.cataloguePath), {},
+    messages_.show({failureMessage(e, ws_.catalogue ? ws_.catalogue->path() : ws_.startup.cataloguePath),
+                    {},
                     MessageStyle::Exclamation});
     return false;
   }

@@ -68,9 +68,9 @@ class MainSession : public QObject {
   void end();
 
  signals:
-  void finished();  // the user closed the main window
-  void reopened();  // the main window is open again after a compaction
-  void imported();  // an import while running has ended, however it ended
+  void finished();   // the user closed the main window
+  void reopened();   // the main window is open again after a compaction
+  void imported();   // an import while running has ended, however it ended
   void retrieved();  // a retrieval of marked files has ended, however it ended
 
  private:

@@ -12,10 +12,16 @@ NavBar::NavBar(const QString& name, const QString& caption, Qt::Orientation orie
     : QFrame(parent) {
   setObjectName(name);
   setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  auto* layout = new QBoxLayout(orientation == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, this);
+  auto* layout =
+      new QBoxLayout(orientation == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, this);
   layout->setContentsMargins(1, 1, 1, 1);
   layout->setSpacing(0);
-  struct Button { const char* name; const char* text; const char* tip; void (NavBar::*move)(); };
+  struct Button {
+    const char* name;
+    const char* text;
+    const char* tip;
+    void (NavBar::*move)();
+  };
   const Button buttons[] = {{"First", "|\u25C0", "First", &NavBar::first},
                             {"Previous", "\u25C0", "Previous", &NavBar::previous},
                             {"Next", "\u25B6", "Next", &NavBar::next},

@@ -8,7 +8,9 @@
 class QLabel;
 class QToolButton;
 
-namespace foliot { class DataSource; }
+namespace foliot {
+class DataSource;
+}
 
 namespace foliot::gui {
 

@@ -7,8 +7,7 @@
 namespace foliot::gui {
 
 std::optional<std::string> QtEditorLauncher::start(const std::string& program,
-                                                   const std::vector<std::string>& arguments,
-                                                   const std::string& file) {
+                                                   const std::vector<std::string>& arguments, const std::string& file) {
   if (program.empty()) {
     if (file.empty()) return "No editor command is set.";
     if (QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file)))) return std::nullopt;

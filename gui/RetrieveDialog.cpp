@@ -24,7 +24,9 @@ constexpr const char* kFolderKey = "fetch/retrieveFolder";
 // The user's own settings file, as the Import Index folder: the folder is the user's.
 QSettings userSettings() { return QSettings(QSettings::NativeFormat, QSettings::UserScope, "foliot", "foliot"); }
 
-QString plural(std::int64_t n, const char* one, const char* many) { return QString::number(n) + ' ' + (n == 1 ? one : many); }
+QString plural(std::int64_t n, const char* one, const char* many) {
+  return QString::number(n) + ' ' + (n == 1 ? one : many);
+}
 
 }  // namespace
 
@@ -83,7 +85,8 @@ RetrieveDialog::RetrieveDialog(const RetrieveQuestionText& question, QWidget* pa
   layout->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  connect(folder_, &QLineEdit::textChanged, this, [this](const QString& text) { retrieve_->setEnabled(!text.trimmed().isEmpty()); });
+  connect(folder_, &QLineEdit::textChanged, this,
+          [this](const QString& text) { retrieve_->setEnabled(!text.trimmed().isEmpty()); });
   connect(browse, &QPushButton::clicked, this, [this] {
     const QString chosen = FileDialog::getExistingDirectory(this, "Retrieve into", folder_->text());
     if (!chosen.isEmpty()) folder_->setText(chosen);
@@ -110,10 +113,10 @@ RetrieveAnswer QtFetchQuestions::askRetrieve(const RetrieveQuestionText& questio
 
 std::optional<std::string> QtFetchQuestions::askAddress() {
   bool ok = false;
-  const QString address =
-      QInputDialog::getText(QApplication::activeWindow(), "Import from Address",
-                            "The ftp://, http:// or https:// address of an index file, an ls-lR or a directory page:",
-                            QLineEdit::Normal, {}, &ok);
+  const QString address = QInputDialog::getText(
+      QApplication::activeWindow(), "Import from Address",
+      "The ftp://, http:// or https:// address of an index file, an ls-lR or a directory page:", QLineEdit::Normal, {},
+      &ok);
   if (!ok || address.trimmed().isEmpty()) return std::nullopt;
   return address.trimmed().toStdString();
 }

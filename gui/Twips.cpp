@@ -14,13 +14,9 @@ double pixelsPerTwip(const QWidget* widget) {
   return dpi / 1440.0;
 }
 
-int toPixels(int twips, const QWidget* widget) {
-  return static_cast<int>(std::lround(twips * pixelsPerTwip(widget)));
-}
+int toPixels(int twips, const QWidget* widget) { return static_cast<int>(std::lround(twips * pixelsPerTwip(widget))); }
 
-int toTwips(int pixels, const QWidget* widget) {
-  return static_cast<int>(std::lround(pixels / pixelsPerTwip(widget)));
-}
+int toTwips(int pixels, const QWidget* widget) { return static_cast<int>(std::lround(pixels / pixelsPerTwip(widget))); }
 
 QRect twipsRect(int left, int top, int width, int height, const QWidget* widget) {
   return {toPixels(left, widget), toPixels(top, widget), toPixels(width, widget), toPixels(height, widget)};

@@ -68,7 +68,8 @@ TwipsSize TwipsWindow::outerTwips() const {
 void TwipsWindow::setOuterTwips(TwipsSize size) {
   size = snappedOuterTwips(size);
   const QSize margins = frameExtent(this);
-  resize(std::max(1, toPixels(size.width, this) - margins.width()), std::max(1, toPixels(size.height, this) - margins.height()));
+  resize(std::max(1, toPixels(size.width, this) - margins.width()),
+         std::max(1, toPixels(size.height, this) - margins.height()));
   if (margins.isNull()) pendingOuter_ = size;
 }
 

@@ -10,10 +10,11 @@
 namespace {
 
 constexpr const char* kWords[] = {
-    "Windows", "utility", "shareware", "game", "font", "driver", "editor", "viewer", "screen", "saver",
-    "icons", "sound", "player", "graphics", "converter", "backup", "disk", "manager", "printer", "network",
-    "clock", "calendar", "database", "spreadsheet", "text", "help", "file", "compression", "archive", "demo",
-    "version", "update", "patch", "toolkit", "library", "source", "code", "Visual", "Basic", "DLL"};
+    "Windows", "utility", "shareware", "game",        "font",    "driver",   "editor",    "viewer",
+    "screen",  "saver",   "icons",     "sound",       "player",  "graphics", "converter", "backup",
+    "disk",    "manager", "printer",   "network",     "clock",   "calendar", "database",  "spreadsheet",
+    "text",    "help",    "file",      "compression", "archive", "demo",     "version",   "update",
+    "patch",   "toolkit", "library",   "source",      "code",    "Visual",   "Basic",     "DLL"};
 constexpr std::size_t kWordCount = sizeof(kWords) / sizeof(kWords[0]);
 constexpr const char* kExtensions[] = {"ZIP", "EXE", "TXT", "LZH", "ARC", "DOC"};
 

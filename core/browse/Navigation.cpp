@@ -13,8 +13,8 @@
 namespace foliot {
 namespace {
 
-const std::vector<std::string> kDirListColumns = {"directory", "site",  "above",   "name",       "dsc",
-                                                  "userdsc",   "user",  "notes",   "keyword",    "updateddate"};
+const std::vector<std::string> kDirListColumns = {"directory", "site", "above", "name",    "dsc",
+                                                  "userdsc",   "user", "notes", "keyword", "updateddate"};
 
 struct DirectoryRow {
   Key site = 0;
@@ -65,7 +65,8 @@ void fallBackToAnExistingDirectory(Workspace& ws) {
 }  // namespace
 
 std::optional<Key> firstDirectoryOfSite(Workspace& ws, Key site) {
-  SQLite::Statement query(ws.catalogue->db(), "SELECT directory FROM directory WHERE site = ? ORDER BY directory LIMIT 1");
+  SQLite::Statement query(ws.catalogue->db(),
+                          "SELECT directory FROM directory WHERE site = ? ORDER BY directory LIMIT 1");
   query.bind(1, site);
   if (!query.executeStep()) return std::nullopt;
   return query.getColumn(0).getInt64();
@@ -83,7 +84,8 @@ void changeDirectory(Workspace& ws) {
   }
 
   const bool alone = nav.parentDirectory == 0;
-  const std::string where = std::string(alone ? "where  directory = " : "where  above = ") + std::to_string(nav.currentDirectory);
+  const std::string where =
+      std::string(alone ? "where  directory = " : "where  above = ") + std::to_string(nav.currentDirectory);
   ws.data.dirList.setRecordSource(makeRecordSource("directory", kDirListColumns, where, ""));
   ws.data.dirList.refresh();
 
@@ -174,9 +176,9 @@ void refreshRecordView(Workspace& ws) {
 void showDirectoryRecord(Workspace& ws) {
   const std::string where = "where directory = " + std::to_string(ws.navigation.currentDirectory);
   ws.data.dir.setRecordSource(makeRecordSource("directory",
-      {"directory", "site", "above", "name", "lastup", "dsc", "userdsc", "user", "notes", "keyword", "updateddate",
-       "updatedtime", "lastvisit"},
-      where, ""));
+                                               {"directory", "site", "above", "name", "lastup", "dsc", "userdsc",
+                                                "user", "notes", "keyword", "updateddate", "updatedtime", "lastvisit"},
+                                               where, ""));
   ws.data.dir.refresh();
   ws.texts.pathText = ws.texts.dirGridCaption;
   ws.textsChanged();
@@ -184,10 +186,11 @@ void showDirectoryRecord(Workspace& ws) {
 
 void showFileRecord(Workspace& ws) {
   const std::string where = "where file = " + std::to_string(ws.navigation.currentFile);
-  ws.data.file.setRecordSource(makeRecordSource("file",
-      {"file", "directory", "name", "dsc", "userdsc", "user", "date", "recent", "notes", "keyword", "deleted", "retrieve",
-       "size", "retrieved"},
-      where, ""));
+  ws.data.file.setRecordSource(
+      makeRecordSource("file",
+                       {"file", "directory", "name", "dsc", "userdsc", "user", "date", "recent", "notes", "keyword",
+                        "deleted", "retrieve", "size", "retrieved"},
+                       where, ""));
   ws.data.file.refresh();
 }
 

@@ -8,7 +8,8 @@ namespace foliot {
 namespace {
 
 void loadRows(Workspace& ws) {
-  ws.data.siteList.setRecordSource(makeRecordSource("site", {"site", "ipname", "ipaddress", "username", "description", "lastvisit"}, "", ""));
+  ws.data.siteList.setRecordSource(
+      makeRecordSource("site", {"site", "ipname", "ipaddress", "username", "description", "lastvisit"}, "", ""));
   ws.data.siteList.refresh();
   ws.siteListLoaded = true;
   ws.data.siteList.findKey(ws.navigation.currentSite);

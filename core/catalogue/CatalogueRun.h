@@ -14,7 +14,9 @@
 
 #include <string>
 
-namespace SQLite { class Database; }
+namespace SQLite {
+class Database;
+}
 
 namespace foliot {
 

@@ -66,8 +66,8 @@ RecordSource makeRecordSource(std::string table, std::vector<std::string> column
                               std::string orderClause) {
   RecordSource source;
   source.keyColumn = columns.front();
-  source.keysQuery = "SELECT " + source.keyColumn + " FROM " + table + (whereClause.empty() ? "" : " " + whereClause) +
-                     orderClause;
+  source.keysQuery =
+      "SELECT " + source.keyColumn + " FROM " + table + (whereClause.empty() ? "" : " " + whereClause) + orderClause;
   source.table = std::move(table);
   source.columns = std::move(columns);
   const std::string where = trimmed(whereClause);
@@ -203,8 +203,8 @@ const DataSource::Row& DataSource::row(std::int64_t index) {
 int DataSource::columnIndex(const std::string& column) const {
   for (std::size_t i = 0; i < source_.columns.size(); ++i) {
     const std::string& name = source_.columns[i];
-    if (name.size() == column.size() &&
-        std::equal(name.begin(), name.end(), column.begin(), [](char a, char b) { return std::tolower(a) == std::tolower(b); })) {
+    if (name.size() == column.size() && std::equal(name.begin(), name.end(), column.begin(),
+                                                   [](char a, char b) { return std::tolower(a) == std::tolower(b); })) {
       return static_cast<int>(i);
     }
   }
@@ -215,7 +215,8 @@ Field DataSource::value(std::int64_t rowIndex, const std::string& column) {
   const int c = columnIndex(column);
   if (c < 0) return std::nullopt;
   if (rowIndex == current_) {
-    if (const auto it = pending_.find(source_.columns[static_cast<std::size_t>(c)]); it != pending_.end()) return it->second;
+    if (const auto it = pending_.find(source_.columns[static_cast<std::size_t>(c)]); it != pending_.end())
+      return it->second;
   }
   const Row& r = row(rowIndex);
   return r.empty() ? std::nullopt : r[static_cast<std::size_t>(c)];

@@ -16,7 +16,9 @@
 #include <unordered_map>
 #include <vector>
 
-namespace SQLite { class Database; }
+namespace SQLite {
+class Database;
+}
 
 namespace foliot {
 
@@ -31,10 +33,10 @@ struct OrderTerm {
 };
 
 struct RecordSource {
-  std::string table;                 // the table the rows come from
-  std::string keyColumn;             // that table's key, the first of the columns
-  std::vector<std::string> columns;  // the columns a row shows, in order
-  std::string keysQuery;             // the rows' keys, in the list's order
+  std::string table;                         // the table the rows come from
+  std::string keyColumn;                     // that table's key, the first of the columns
+  std::vector<std::string> columns;          // the columns a row shows, in order
+  std::string keysQuery;                     // the rows' keys, in the list's order
   std::vector<std::string> parameters = {};  // bound to ?1, ?2, ... of keysQuery
   // The same rows as a condition on table and an order, for reading them a page at a time; with
   // no order the keys query is read whole.

@@ -9,9 +9,9 @@
 namespace foliot {
 
 inline const std::vector<std::string>& fileListColumnNames() {
-  static const std::vector<std::string> columns = {"file",  "directory", "name",    "new",     "dsc",
-                                                   "userdsc", "user",   "date",    "recent",  "notes",
-                                                   "deleted", "retrieve", "size", "retrieved"};
+  static const std::vector<std::string> columns = {"file",    "directory", "name", "new",      "dsc",
+                                                   "userdsc", "user",      "date", "recent",   "notes",
+                                                   "deleted", "retrieve",  "size", "retrieved"};
   return columns;
 }
 

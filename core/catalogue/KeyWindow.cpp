@@ -42,7 +42,10 @@ bool sameName(const std::string& a, const std::string& b) {
 }  // namespace
 
 KeyWindow::KeyWindow(SQLite::Database& db, const RecordSource& source, const std::shared_ptr<ListCounter>& counter)
-    : db_(db), table_(source.table), keyColumn_(source.keyColumn), condition_(source.condition),
+    : db_(db),
+      table_(source.table),
+      keyColumn_(source.keyColumn),
+      condition_(source.condition),
       parameters_(source.parameters) {
   const auto& order = source.order;
   // A list narrowed by a bound value (a search's matches) has no index of its own to page by:

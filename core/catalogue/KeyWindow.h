@@ -56,7 +56,7 @@ class KeyWindow {
  private:
   struct Anchor {
     std::optional<std::string> value;  // the order column's value; none for NULL
-    bool integer = false;               // bound as a number: a + before the column drops its affinity
+    bool integer = false;              // bound as a number: a + before the column drops its affinity
     Key key = 0;
   };
   struct Page {
@@ -101,8 +101,8 @@ class KeyWindow {
   std::optional<std::pair<Key, Key>> range_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // a count on its way asks whether this still is
   std::pair<std::int64_t, std::int64_t> askedAt_;          // the catalogue as the count was asked on
-  std::shared_future<std::optional<std::int64_t>> asked_;   // the count on its way
-  std::vector<Key> all_;  // an order that is not paged: every key
+  std::shared_future<std::optional<std::int64_t>> asked_;  // the count on its way
+  std::vector<Key> all_;                                   // an order that is not paged: every key
   std::map<std::int64_t, Page> pages_;
   std::list<std::int64_t> recent_;  // page indexes, the most recently used first
 };

@@ -30,8 +30,8 @@ ListCounter::~ListCounter() {
 }
 
 std::shared_future<std::optional<std::int64_t>> ListCounter::count(std::string path, std::string sql,
-                                                                    std::vector<std::string> parameters,
-                                                                    std::weak_ptr<void> asker, Done done) {
+                                                                   std::vector<std::string> parameters,
+                                                                   std::weak_ptr<void> asker, Done done) {
   Job job{std::move(path), std::move(sql), std::move(parameters), std::move(asker), std::move(done), {}};
   std::shared_future<std::optional<std::int64_t>> result = job.result.get_future().share();
   std::lock_guard lock(mutex_);

@@ -36,8 +36,8 @@ class ListCounter {
   // done with its result, unless asker has gone by then. The result can also be waited for (a
   // jump to the list's end before it has arrived): it is the same as done's.
   std::shared_future<std::optional<std::int64_t>> count(std::string path, std::string sql,
-                                                         std::vector<std::string> parameters,
-                                                         std::weak_ptr<void> asker, Done done);
+                                                        std::vector<std::string> parameters, std::weak_ptr<void> asker,
+                                                        Done done);
 
  private:
   struct Job {

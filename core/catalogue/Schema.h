@@ -3,7 +3,9 @@
 
 #include <string>
 
-namespace SQLite { class Database; }
+namespace SQLite {
+class Database;
+}
 
 namespace foliot {
 
@@ -20,11 +22,14 @@ inline constexpr const char* kCatalogueTables[] = {"site", "directory", "file", 
 
 // The indexes of the file list's seven orders (Schema.cpp creates them): no lookup of the
 // import needs them, so a large import builds them after its rows (core/import/BulkImport).
-inline constexpr const char* kListOrderIndexes[] = {"file_by_name",    "file_by_date",    "file_by_dsc", "file_by_userdsc",
-                                                     "file_by_deleted", "file_by_retrieve", "file_by_new"};
+inline constexpr const char* kListOrderIndexes[] = {"file_by_name",    "file_by_date",    "file_by_dsc",
+                                                    "file_by_userdsc", "file_by_deleted", "file_by_retrieve",
+                                                    "file_by_new"};
 
 // Window geometry of a prepared catalogue, in twips: where each window stands as designed.
-struct DesignGeometry { int top, left, width, height; };
+struct DesignGeometry {
+  int top, left, width, height;
+};
 inline constexpr DesignGeometry kDesignMain{5475, 8565, 6705, 5655};
 inline constexpr DesignGeometry kDesignDir{1305, 30, 3270, 5895};
 inline constexpr DesignGeometry kDesignFiles{1275, 345, 3630, 5640};

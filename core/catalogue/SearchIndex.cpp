@@ -84,9 +84,9 @@ std::int64_t count(SQLite::Database& db, const char* sql, std::int64_t key) {
 }
 
 // Everything createSearchIndex() makes, FTS5's own tables included.
-constexpr const char* kParts[] = {"file_search",        "file_search_data",    "file_search_idx",
-                                  "file_search_docsize", "file_search_config",  "file_search_state",
-                                  "file_search_pending", "file_search_update",  "file_search_delete"};
+constexpr const char* kParts[] = {"file_search",         "file_search_data",   "file_search_idx",
+                                  "file_search_docsize", "file_search_config", "file_search_state",
+                                  "file_search_pending", "file_search_update", "file_search_delete"};
 
 bool intact(SQLite::Database& db) {
   SQLite::Statement part(db, "SELECT count(*) FROM sqlite_master WHERE name = ?1");
@@ -110,14 +110,16 @@ bool agreesWithMark(SQLite::Database& db) {
 // What is left of the index goes. An FTS5 table that lost one of its own tables cannot even
 // be dropped: its schema row is taken out, then its tables one by one.
 void dropSearchIndex(SQLite::Database& db) {
-  db.exec("DROP TRIGGER IF EXISTS file_search_update; DROP TRIGGER IF EXISTS file_search_delete; "
-          "DROP TABLE IF EXISTS file_search_state; DROP TABLE IF EXISTS file_search_pending");
+  db.exec(
+      "DROP TRIGGER IF EXISTS file_search_update; DROP TRIGGER IF EXISTS file_search_delete; "
+      "DROP TABLE IF EXISTS file_search_state; DROP TABLE IF EXISTS file_search_pending");
   try {
     db.exec("SAVEPOINT drop_search; DROP TABLE IF EXISTS file_search; RELEASE drop_search");
   } catch (const SQLite::Exception&) {
     db.exec("ROLLBACK TO drop_search; RELEASE drop_search");
-    db.exec("PRAGMA writable_schema = ON; DELETE FROM sqlite_master WHERE type = 'table' AND name = 'file_search'; "
-            "PRAGMA writable_schema = RESET");
+    db.exec(
+        "PRAGMA writable_schema = ON; DELETE FROM sqlite_master WHERE type = 'table' AND name = 'file_search'; "
+        "PRAGMA writable_schema = RESET");
   }
   for (const char* shadow : {"file_search_data", "file_search_idx", "file_search_docsize", "file_search_config"}) {
     db.exec(std::string("DROP TABLE IF EXISTS ") + shadow);

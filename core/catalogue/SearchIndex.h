@@ -19,7 +19,9 @@
 #include <cstdint>
 #include <functional>
 
-namespace SQLite { class Database; }
+namespace SQLite {
+class Database;
+}
 
 namespace foliot {
 

@@ -8,7 +8,9 @@
 #include <memory>
 #include <unordered_map>
 
-namespace SQLite { class Database; }
+namespace SQLite {
+class Database;
+}
 
 namespace foliot {
 

@@ -28,7 +28,8 @@ std::optional<std::vector<std::string>> splitCommandLine(std::string_view comman
         if (i == command.size()) return std::nullopt;
         const char d = command[i];
         if (d == '"') break;
-        if (d == '\\' && i + 1 < command.size() && std::string_view("\\\"$`").find(command[i + 1]) != std::string_view::npos) {
+        if (d == '\\' && i + 1 < command.size() &&
+            std::string_view("\\\"$`").find(command[i + 1]) != std::string_view::npos) {
           word += command[++i];
         } else {
           word += d;

@@ -37,8 +37,8 @@ std::string percentEncoded(std::string_view segment) {
   std::string out;
   for (const char ch : segment) {
     const auto c = static_cast<unsigned char>(ch);
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
-        c == '~') {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+        c == '_' || c == '~') {
       out += ch;
     } else {
       out += '%';
@@ -125,7 +125,8 @@ std::int64_t writeRetrieveList(SQLite::Database& db, std::ostream& out) {
 
 std::optional<std::string> exportRetrieveList(Workspace& ws, const std::string& path) {
   std::int64_t written = 0;
-  auto failure = writeFileAtomically(path, [&](std::ostream& out) { written = writeRetrieveList(ws.catalogue->db(), out); });
+  auto failure =
+      writeFileAtomically(path, [&](std::ostream& out) { written = writeRetrieveList(ws.catalogue->db(), out); });
   return reported(ws, std::move(failure), written, path);
 }
 

@@ -9,7 +9,9 @@
 #include <string>
 #include <string_view>
 
-namespace SQLite { class Database; }
+namespace SQLite {
+class Database;
+}
 
 namespace foliot {
 

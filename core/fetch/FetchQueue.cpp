@@ -114,7 +114,8 @@ bool FetchQueue::State::start(std::size_t index) {
   a->received = &received;
   a->out = std::fopen(part.c_str(), resumeFrom > 0 ? "ab" : "wb");
   if (!a->out) {
-    end(index, TransferOutcome::Failed, "its partial file could not be written: " + std::error_code(errno, std::generic_category()).message());
+    end(index, TransferOutcome::Failed,
+        "its partial file could not be written: " + std::error_code(errno, std::generic_category()).message());
     return false;
   }
   CURL* easy = curl_easy_init();
@@ -160,8 +161,8 @@ void FetchQueue::State::complete(CURL* easy, CURLcode code) {
   curl_easy_cleanup(easy);
   // A range past the end of a file that changed on the server, or a server that sends only
   // whole files: the partial file is dropped and the file fetched from its start.
-  const bool cannotResume = (code == CURLE_HTTP_RETURNED_ERROR && status == 416) ||
-                            code == CURLE_BAD_DOWNLOAD_RESUME || code == CURLE_RANGE_ERROR;
+  const bool cannotResume = (code == CURLE_HTTP_RETURNED_ERROR && status == 416) || code == CURLE_BAD_DOWNLOAD_RESUME ||
+                            code == CURLE_RANGE_ERROR;
   if (cannotResume && a->resumeFrom > 0) {
     std::error_code ignored;
     fs::remove(a->part, ignored);

@@ -23,6 +23,8 @@ std::string rateText(double bytesPerSecond) {
   return byteText(static_cast<std::int64_t>(bytesPerSecond < 0 ? 0 : bytesPerSecond)) + "/s";
 }
 
-std::string doneText(std::size_t done, std::size_t total) { return std::to_string(done) + " of " + std::to_string(total); }
+std::string doneText(std::size_t done, std::size_t total) {
+  return std::to_string(done) + " of " + std::to_string(total);
+}
 
 }  // namespace foliot

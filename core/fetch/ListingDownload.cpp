@@ -36,8 +36,8 @@ std::optional<ListingOrigin> originOf(const std::string& address, std::string* r
   return origin;
 }
 
-ListingDownload downloadListing(const std::string& address, const std::filesystem::path& folder, const FetchOptions& options,
-                                const std::function<void(const FetchProgress&)>& progress,
+ListingDownload downloadListing(const std::string& address, const std::filesystem::path& folder,
+                                const FetchOptions& options, const std::function<void(const FetchProgress&)>& progress,
                                 const std::function<bool()>& aborted) {
   ListingDownload download;
   const ParsedAddress parsed = parseRemoteAddress(address);

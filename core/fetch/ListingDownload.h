@@ -41,8 +41,8 @@ struct ListingDownload {
 // The origin an address gives, or none when it cannot be fetched (refusal says why).
 std::optional<ListingOrigin> originOf(const std::string& address, std::string* refusal = nullptr);
 
-ListingDownload downloadListing(const std::string& address, const std::filesystem::path& folder, const FetchOptions& options,
-                                const std::function<void(const FetchProgress&)>& progress,
+ListingDownload downloadListing(const std::string& address, const std::filesystem::path& folder,
+                                const FetchOptions& options, const std::function<void(const FetchProgress&)>& progress,
                                 const std::function<bool()>& aborted);
 
 }  // namespace foliot

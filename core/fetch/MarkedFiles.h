@@ -9,14 +9,16 @@
 #include <string>
 #include <vector>
 
-namespace SQLite { class Database; }
+namespace SQLite {
+class Database;
+}
 
 namespace foliot {
 
 struct MarkedFile {
   Key file = 0;
-  std::string host;    // the site's host name
-  std::string mirror;  // the site's mirror address, "" when it has none
+  std::string host;                      // the site's host name
+  std::string mirror;                    // the site's mirror address, "" when it has none
   std::vector<std::string> directories;  // from the site's top down
   std::string name;
   std::optional<std::int64_t> size;

@@ -10,7 +10,8 @@ namespace {
 
 std::string lower(std::string_view text) {
   std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
 
@@ -72,7 +73,8 @@ ParsedAddress parseRemoteAddress(std::string_view text) {
   const std::size_t pathStart = std::min(rest.find_first_of("/?#"), rest.size());
   const std::string_view authority = rest.substr(0, pathStart);
   // A password in an address would end up in the catalogue or a log; FTP is anonymous.
-  if (authority.find('@') != std::string_view::npos) return refused("addresses with a user name or password are not kept");
+  if (authority.find('@') != std::string_view::npos)
+    return refused("addresses with a user name or password are not kept");
   RemoteAddress address;
   address.scheme = scheme;
   std::string_view host = authority;

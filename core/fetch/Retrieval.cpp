@@ -18,7 +18,9 @@ std::string joinedPath(const std::vector<std::string>& directories, const std::s
   return path + "/" + name;
 }
 
-std::string plural(std::size_t n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+std::string plural(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
 
 }  // namespace
 
@@ -50,7 +52,8 @@ RetrievalPlan planRetrieval(const std::vector<MarkedFile>& files, const std::fil
 }
 
 RetrievalReport retrieveMarkedFiles(SQLite::Database& db, const std::filesystem::path& folder, std::optional<Key> site,
-                                    const FetchOptions& options, const std::function<void(const FetchProgress&)>& progress,
+                                    const FetchOptions& options,
+                                    const std::function<void(const FetchProgress&)>& progress,
                                     const std::function<bool()>& aborted) {
   const std::vector<MarkedFile> files = readMarkedFiles(db, site);
   RetrievalPlan plan = planRetrieval(files, folder);

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
-namespace SQLite { class Database; }
+namespace SQLite {
+class Database;
+}
 
 namespace foliot {
 
@@ -21,8 +23,8 @@ struct MarkedFile;
 struct RetrievalReport {
   std::size_t total = 0;
   std::size_t fetched = 0;
-  std::size_t skipped = 0;  // already there
-  std::size_t aborted = 0;  // not ended when the user aborted
+  std::size_t skipped = 0;            // already there
+  std::size_t aborted = 0;            // not ended when the user aborted
   std::vector<std::string> failures;  // "NAME: reason"
 };
 
@@ -30,13 +32,14 @@ struct RetrievalReport {
 // cannot be made safely is refused with its reason instead.
 struct RetrievalPlan {
   std::vector<TransferRequest> requests;
-  std::vector<Key> keys;                // of each request's file
-  std::vector<std::string> refusals;    // "NAME: reason"
+  std::vector<Key> keys;              // of each request's file
+  std::vector<std::string> refusals;  // "NAME: reason"
 };
 RetrievalPlan planRetrieval(const std::vector<MarkedFile>& files, const std::filesystem::path& folder);
 
 RetrievalReport retrieveMarkedFiles(SQLite::Database& db, const std::filesystem::path& folder, std::optional<Key> site,
-                                    const FetchOptions& options, const std::function<void(const FetchProgress&)>& progress,
+                                    const FetchOptions& options,
+                                    const std::function<void(const FetchProgress&)>& progress,
                                     const std::function<bool()>& aborted);
 
 // "3 of 40 files could not be fetched: ..." with a line per failure; "" when none failed.

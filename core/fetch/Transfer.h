@@ -10,11 +10,11 @@
 namespace foliot {
 
 struct TransferRequest {
-  std::string address;                   // ftp://, http:// or https://, already checked
-  std::string host;                      // the server, for the limit of transfers per host
-  std::filesystem::path target;          // the final file; NAME.part beside it while it comes
-  std::optional<std::int64_t> size;      // the listed size, when the catalogue has one
-  std::string name;                      // shown while it is fetched, and in the summary
+  std::string address;               // ftp://, http:// or https://, already checked
+  std::string host;                  // the server, for the limit of transfers per host
+  std::filesystem::path target;      // the final file; NAME.part beside it while it comes
+  std::optional<std::int64_t> size;  // the listed size, when the catalogue has one
+  std::string name;                  // shown while it is fetched, and in the summary
 };
 
 enum class TransferOutcome { Fetched, Skipped, Failed, Aborted };
@@ -35,7 +35,7 @@ struct FetchOptions {
 };
 
 struct FetchProgress {
-  std::size_t done = 0;   // ended, however
+  std::size_t done = 0;  // ended, however
   std::size_t total = 0;
   std::size_t failed = 0;
   std::int64_t bytes = 0;  // received in this run

@@ -58,7 +58,7 @@ class BackgroundSearch {
   std::string term_;
   std::vector<RecordSource> sources_;
   std::size_t firstPart_ = 0;  // of sources_, the first the reading reads
-  std::string shownQuery_;      // the file list's keys query when the reading started
+  std::string shownQuery_;     // the file list's keys query when the reading started
   Version version_;
   std::uint64_t ticket_ = 0;  // of the latest reading; a call from an older one is dropped
   bool waiting_ = false;

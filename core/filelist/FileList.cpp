@@ -37,8 +37,8 @@ void openFileListRow(Workspace& ws) {
 }
 
 bool purgeDeletedFiles(Workspace& ws, Messages& messages) {
-  if (!messages.ask({"Are you sure you want to purge the files that have been deleted?", "Purge Deletes",
-                     MessageStyle::YesNo})) {
+  if (!messages.ask(
+          {"Are you sure you want to purge the files that have been deleted?", "Purge Deletes", MessageStyle::YesNo})) {
     return false;
   }
   ws.texts.outcome.clear();

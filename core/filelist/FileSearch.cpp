@@ -11,8 +11,8 @@ namespace {
 void showSearchTexts(Workspace& ws, bool complete) {
   const std::int64_t found = ws.data.filesList.rowCount();
   ws.texts.filesCaption = "Showing ALL FILES with \"" + ws.texts.searchTerm + "\"";
-  ws.texts.filesGridCaption = complete ? std::to_string(found) + (found == 1 ? " file" : " files") + " found"
-                                       : "Searching...";
+  ws.texts.filesGridCaption =
+      complete ? std::to_string(found) + (found == 1 ? " file" : " files") + " found" : "Searching...";
   ws.texts.status = " Ready.";
   ws.textsChanged();
 }

@@ -138,8 +138,8 @@ void AtomicFile::commit(Replace replace) {
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) throw fail(errno);
-  const int renamed = replace == Replace::Never ? renameNoReplace(temporary_, target_)
-                                                : ::rename(temporary_.c_str(), target_.c_str());
+  const int renamed =
+      replace == Replace::Never ? renameNoReplace(temporary_, target_) : ::rename(temporary_.c_str(), target_.c_str());
   if (renamed != 0) throw fail(errno);
   temporary_.clear();
   // The new name is durable once the folder is synced. The target is complete either way, so a

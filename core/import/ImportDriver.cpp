@@ -66,14 +66,9 @@ class IndexImport {
   // false when the file is no text; at the end of the file the line is empty.
   bool read() {
     switch (reader_.next(line_)) {
-      case LineReader::Result::Line:
-        toUtf8InPlace(line_);
-        break;
-      case LineReader::Result::EndOfFile:
-        endOfFile_ = true;
-        break;
-      case LineReader::Result::NotText:
-        return false;
+      case LineReader::Result::Line: toUtf8InPlace(line_); break;
+      case LineReader::Result::EndOfFile: endOfFile_ = true; break;
+      case LineReader::Result::NotText: return false;
     }
     progress_.yieldToWindowSystem();
     return true;

@@ -31,8 +31,9 @@ constexpr const char* kSetLastUpdated = "UPDATE directory SET lastup = ? WHERE d
 // of marked first and then updated again.
 constexpr const char* kNoteFound = "INSERT OR IGNORE INTO temp.import_found (file) VALUES (?)";
 constexpr const char* kClearFound = "DELETE FROM temp.import_found";
-constexpr const char* kStartFound = "CREATE TEMP TABLE IF NOT EXISTS import_found (file INTEGER PRIMARY KEY); "
-                                    "DELETE FROM temp.import_found";
+constexpr const char* kStartFound =
+    "CREATE TEMP TABLE IF NOT EXISTS import_found (file INTEGER PRIMARY KEY); "
+    "DELETE FROM temp.import_found";
 constexpr const char* kLastFileKey = "SELECT coalesce(max(file), 0) FROM file";
 // A file already marked keeps its row as it is.
 constexpr const char* kMarkFilesDeleted =
@@ -156,8 +157,8 @@ bool Reconciler::checkAlreadyLoaded(Key directory, const std::string& lastUpdate
   query.reset();
   if (stored == lastUpdated) {
     if (loadAgainAnswered_) return true;
-    loadAgainAnswered_ = messages_.ask({std::string(texts::kAlreadyLoaded), std::string(texts::kAlreadyLoadedTitle),
-                                        MessageStyle::YesNo});
+    loadAgainAnswered_ = messages_.ask(
+        {std::string(texts::kAlreadyLoaded), std::string(texts::kAlreadyLoadedTitle), MessageStyle::YesNo});
     return loadAgainAnswered_;
   }
   SQLite::Statement& set = statements_(kSetLastUpdated);

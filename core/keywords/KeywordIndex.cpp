@@ -53,7 +53,8 @@ std::string leftOut(const std::vector<std::string>& words) {
   text += words.size() == 1 ? "it" : "them";
   text += ":";
   for (const std::string& w : words) {
-    text += std::string(texts::kLineBreak) + "\"" + beginning(w) + "\" (" + withThousands(characterCount(w)) + " characters)";
+    text += std::string(texts::kLineBreak) + "\"" + beginning(w) + "\" (" + withThousands(characterCount(w)) +
+            " characters)";
   }
   return text;
 }
@@ -184,7 +185,9 @@ void linkFiles(SQLite::Database& db, const std::vector<Entry>& entries, std::int
     const Key file = query.getColumn(0).getInt64();
     for (int c = 0; c < 4; ++c) {
       const SQLite::Column column = query.getColumn(c + 1);
-      texts[static_cast<std::size_t>(c)] = column.isNull() ? std::string_view() : std::string_view(column.getText(), static_cast<std::size_t>(column.getBytes()));
+      texts[static_cast<std::size_t>(c)] =
+          column.isNull() ? std::string_view()
+                          : std::string_view(column.getText(), static_cast<std::size_t>(column.getBytes()));
     }
     matcher.match(texts, [&](std::size_t word) { links.append(entries[word].key, file); });
     ++done;
@@ -244,9 +247,11 @@ void loadKeywordList(Workspace& ws) {
 void loadMatches(Workspace& ws) {
   const std::string key = std::to_string(ws.data.index.currentKey().value_or(0));
   ws.data.matches.setRecordSource(
-      {"file", "file", {"file", "directory", "name", "dsc", "retrieve"},
-       "SELECT file.file FROM IndexLink INNER JOIN file ON IndexLink.File = file.file WHERE IndexLink.\"Index\" = " + key +
-           " ORDER BY IndexLink.rowid"});
+      {"file",
+       "file",
+       {"file", "directory", "name", "dsc", "retrieve"},
+       "SELECT file.file FROM IndexLink INNER JOIN file ON IndexLink.File = file.file WHERE IndexLink.\"Index\" = " +
+           key + " ORDER BY IndexLink.rowid"});
   ws.data.matches.refresh();
 }
 

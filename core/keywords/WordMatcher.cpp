@@ -37,7 +37,7 @@ struct Levels {
   std::vector<std::uint32_t> childStart;    // per state, and the end
   std::vector<std::uint16_t> childClass;
   std::vector<std::uint32_t> childTo;
-  std::vector<std::int32_t> wordEnd;        // per word: the state where it ends, or -1
+  std::vector<std::int32_t> wordEnd;  // per word: the state where it ends, or -1
 };
 
 Levels numberStates(Trie& trie, const std::vector<std::int32_t>& wordEnd, std::size_t dense) {

@@ -48,8 +48,8 @@ class WordMatcher {
   std::array<std::uint16_t, 256> classOf_{};
   std::uint32_t classes_ = 1;
   std::uint32_t denseStates_ = 0;
-  std::uint32_t denseEnd_ = 0;            // denseStates_ x classes_
-  std::vector<std::uint32_t> next_;       // denseStates_ x classes_
+  std::uint32_t denseEnd_ = 0;                  // denseStates_ x classes_
+  std::vector<std::uint32_t> next_;             // denseStates_ x classes_
   std::vector<std::uint32_t> sparseFail_;       // per sparse state: the row of its failure link
   std::vector<std::uint32_t> sparseEdgeStart_;  // per sparse state: its first edge, and the end
   std::vector<std::uint16_t> sparseEdgeClass_;
@@ -60,7 +60,7 @@ class WordMatcher {
     std::int32_t start, end, link;
   };
   std::vector<Out> out_;
-  std::vector<std::int32_t> outWords_;  // the words that end at each state
+  std::vector<std::int32_t> outWords_;   // the words that end at each state
   std::vector<std::uint64_t> lastSeen_;  // per word: the match() call that last reported it
   std::uint64_t call_ = 0;
   std::size_t wordCount_ = 0;
@@ -68,7 +68,8 @@ class WordMatcher {
 
 template <bool kSparse, typename Found>
 void WordMatcher::report(std::uint32_t row, Found& found) {
-  auto state = static_cast<std::int32_t>(!kSparse || row < denseEnd_ ? row / classes_ : denseStates_ + (row - denseEnd_));
+  auto state =
+      static_cast<std::int32_t>(!kSparse || row < denseEnd_ ? row / classes_ : denseStates_ + (row - denseEnd_));
   while (state >= 0) {
     const Out& out = out_[static_cast<std::size_t>(state)];
     for (std::int32_t k = out.start; k < out.end; ++k) {

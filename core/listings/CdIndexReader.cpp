@@ -13,9 +13,6 @@ namespace {
 
 using listing::startsWithNoCase;
 
-
-
-
 // Takes the next blank-separated word off the front of text.
 std::string_view takeWord(std::string_view& text) {
   text = trimBlanksLeft(text);
@@ -25,9 +22,6 @@ std::string_view takeWord(std::string_view& text) {
   text.remove_prefix(end);
   return word;
 }
-
-
-
 
 bool ruleLine(std::string_view line) {
   if (line.size() < 3 || line.front() != '-') return false;

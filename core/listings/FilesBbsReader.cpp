@@ -18,7 +18,6 @@ constexpr std::size_t kMostPlainNameChars = 8;
 bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool isLetter(char c) { return isUpper(c) || (c >= 'a' && c <= 'z'); }
 
-
 std::size_t leadingSpaces(std::string_view s) {
   std::size_t n = 0;
   while (n < s.size() && listing::isSpaceOrTab(s[n])) ++n;
@@ -34,7 +33,6 @@ std::string_view takeWord(std::string_view& text) {
   text.remove_prefix(leadingSpaces(text));
   return word;
 }
-
 
 bool ruleText(std::string_view text) {
   if (text.size() < 3) return false;

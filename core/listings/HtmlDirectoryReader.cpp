@@ -44,9 +44,16 @@ int hexValue(char c) {
 // The servers escape only these characters, the quote also by number. &nbsp; becomes a plain
 // blank: in these pages it only pads empty cells.
 std::string decodeEntities(std::string_view text) {
-  static constexpr std::array<std::pair<std::string_view, char>, 10> kNamed{
-      {{"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}, {"nbsp", ' '}, {"#39", '\''},
-       {"#039", '\''}, {"#x27", '\''}, {"#34", '"'}}};
+  static constexpr std::array<std::pair<std::string_view, char>, 10> kNamed{{{"amp", '&'},
+                                                                             {"lt", '<'},
+                                                                             {"gt", '>'},
+                                                                             {"quot", '"'},
+                                                                             {"apos", '\''},
+                                                                             {"nbsp", ' '},
+                                                                             {"#39", '\''},
+                                                                             {"#039", '\''},
+                                                                             {"#x27", '\''},
+                                                                             {"#34", '"'}}};
   if (text.find('&') == npos) return std::string(text);
   std::string out;
   out.reserve(text.size());
@@ -65,7 +72,8 @@ std::string percentDecode(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool escape = text[i] == '%' && i + 2 < text.size() && std::min(hexValue(text[i + 1]), hexValue(text[i + 2])) >= 0;
+    const bool escape =
+        text[i] == '%' && i + 2 < text.size() && std::min(hexValue(text[i + 1]), hexValue(text[i + 2])) >= 0;
     out += escape ? static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])) : text[i];
     if (escape) i += 2;
   }
@@ -199,18 +207,20 @@ std::optional<std::optional<std::int64_t>> sizeOf(std::string_view token) {
   const std::string_view whole = token.substr(0, point);
   const std::string_view fraction = point == npos ? std::string_view{} : token.substr(point + 1);
   const bool exact = power == npos && point == npos && whole.size() <= 18;
-  const bool rounded = power != npos && whole.size() <= 6 && fraction.size() <= 3 && (point == npos || listing::allDigits(fraction));
+  const bool rounded =
+      power != npos && whole.size() <= 6 && fraction.size() <= 3 && (point == npos || listing::allDigits(fraction));
   if (!listing::allDigits(whole) || !(exact || rounded)) return std::nullopt;
   std::int64_t value = 0;
   for (const char c : whole) value = value * 10 + (c - '0');
   if (exact) return std::optional<std::int64_t>(value);
   const double decimals = fraction.empty() ? 0.0 : *smallNumber(fraction) / std::pow(10.0, fraction.size());
-  return std::optional<std::int64_t>(std::llround((static_cast<double>(value) + decimals) * std::pow(1024.0, power + 1)));
+  return std::optional<std::int64_t>(
+      std::llround((static_cast<double>(value) + decimals) * std::pow(1024.0, power + 1)));
 }
 
 bool isClock(std::string_view s) {  // "10:00", "10:00:12"
-  return (s.size() == 5 || s.size() == 8) && listing::allDigits(s.substr(0, 2)) && s[2] == ':' && listing::allDigits(s.substr(3, 2)) &&
-         (s.size() == 5 || (s[5] == ':' && listing::allDigits(s.substr(6, 2))));
+  return (s.size() == 5 || s.size() == 8) && listing::allDigits(s.substr(0, 2)) && s[2] == ':' &&
+         listing::allDigits(s.substr(3, 2)) && (s.size() == 5 || (s[5] == ':' && listing::allDigits(s.substr(6, 2))));
 }
 
 // Blank-separated words of a cell or of the text after a <pre> row's link.
@@ -254,8 +264,9 @@ Column columnNamed(std::string_view name) {
 // The tags a directory page's own lines start with; a row's line may start with <a or <img too.
 bool isPageTag(std::string_view line) {
   static constexpr std::array<std::string_view, 27> kTags{
-      "!doctype", "?xml", "html", "head", "meta", "link", "title", "style", "script", "body", "h1", "h2", "h3", "table",
-      "thead", "tbody", "tfoot", "tr", "th", "td", "hr", "pre", "address", "div", "col", "colgroup", "caption"};
+      "!doctype", "?xml", "html", "head", "meta",    "link",  "title", "style",    "script",
+      "body",     "h1",   "h2",   "h3",   "table",   "thead", "tbody", "tfoot",    "tr",
+      "th",       "td",   "hr",   "pre",  "address", "div",   "col",   "colgroup", "caption"};
   if (line.empty() || line[0] != '<') return false;
   std::string_view tag = line.substr(1);
   if (!tag.empty() && tag[0] == '/') tag.remove_prefix(1);

@@ -14,7 +14,7 @@ namespace {
 std::string formatTime(const std::string& path, const char* format) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) return "";
-  std::tm local {};
+  std::tm local{};
   if (!localtime_r(&status.st_mtime, &local)) return "";
   char text[64];
   return std::strftime(text, sizeof text, format, &local) ? std::string(text) : std::string();

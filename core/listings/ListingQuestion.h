@@ -10,12 +10,12 @@
 namespace foliot {
 
 struct ListingQuestionText {
-  std::string fileName;      // the listing file or the folder
-  std::string formatName;    // what it was recognised as
-  std::string site;          // the best guess
-  std::string top;           // the top directory, "/..."
-  bool siteKnown = false;    // the listing or its folders name the site: the guess is sure
-  bool topKnown = false;     // and the top directory
+  std::string fileName;                // the listing file or the folder
+  std::string formatName;              // what it was recognised as
+  std::string site;                    // the best guess
+  std::string top;                     // the top directory, "/..."
+  bool siteKnown = false;              // the listing or its folders name the site: the guess is sure
+  bool topKnown = false;               // and the top directory
   std::vector<std::string> lastSites;  // answers given before, offered again
   std::vector<std::string> lastTops;
   std::int64_t directories = 0;

@@ -26,7 +26,7 @@ struct ListingScan {
   std::int64_t nonBlankLines = 0;
   std::int64_t fittingLines = 0;
   std::int64_t files = 0;
-  std::int64_t directories = 0;  // the distinct directories it names, entries included
+  std::int64_t directories = 0;   // the distinct directories it names, entries included
   bool namesDirectories = false;  // it says where its files lie (paths, sections, blocks)
   std::optional<std::string> title;
   std::optional<std::string> referenceDate;  // for dates without a year

@@ -39,7 +39,6 @@ class Fields {
   std::size_t pos_ = 0;
 };
 
-
 bool oneOf(char c, std::string_view allowed) { return allowed.find(c) != std::string_view::npos; }
 
 // "drwxr-sr-x", "-rw-r--r--+", "lrwxrwxrwx@": the type, then read/write/execute for owner,
@@ -59,7 +58,6 @@ std::optional<char> permissionType(std::string_view perm) {
   return perm[0];
 }
 
-
 bool isClock(std::string_view s) {  // "01:01", "1:01", "16:37:50"
   const std::size_t colon = s.find(':');
   if (colon == std::string_view::npos || colon == 0 || colon > 2) return false;
@@ -72,8 +70,8 @@ bool isClock(std::string_view s) {  // "01:01", "1:01", "16:37:50"
 bool isMonthName(std::string_view s) { return s.size() == 3 && monthFromName(s) != 0; }
 
 bool isIsoDay(std::string_view s) {
-  return s.size() == 10 && s[4] == '-' && s[7] == '-' && listing::allDigits(s.substr(0, 4)) && listing::allDigits(s.substr(5, 2)) &&
-         listing::allDigits(s.substr(8, 2));
+  return s.size() == 10 && s[4] == '-' && s[7] == '-' && listing::allDigits(s.substr(0, 4)) &&
+         listing::allDigits(s.substr(5, 2)) && listing::allDigits(s.substr(8, 2));
 }
 
 // "Nov 12  1997", "Apr 22 01:01", BSD's "Apr 22 01:01:00 1994", GNU's "2023-01-05 10:00"
@@ -87,7 +85,8 @@ bool readDate(Fields& fields, Entry& entry) {
     const std::string_view time = fields.next();
     if (!isClock(time)) return false;
     const std::string_view zone = fields.peek();
-    if (time.size() > 5 && zone.size() == 5 && oneOf(zone[0], "+-") && listing::allDigits(zone.substr(1))) fields.next();
+    if (time.size() > 5 && zone.size() == 5 && oneOf(zone[0], "+-") && listing::allDigits(zone.substr(1)))
+      fields.next();
     return true;
   }
   if (!isMonthName(first)) return false;

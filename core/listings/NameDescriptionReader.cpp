@@ -12,8 +12,6 @@ using listing::startsWithNoCase;
 
 bool isAlnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
-
-
 // "Last update 11/6/97", "Last updated: ...": the list's own date, no entry.
 bool lastUpdateLine(std::string_view text) {
   constexpr std::string_view kLead = "last update";

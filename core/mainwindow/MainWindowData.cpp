@@ -26,8 +26,8 @@ void connectDataSources(Workspace& ws) {
 
 void loadMainWindowData(Workspace& ws) {
   NavigationState& nav = ws.navigation;
-  ws.data.site.setRecordSource(makeRecordSource("site", {"site", "ipname", "ipaddress", "username", "description", "lastvisit", "mirror"},
-                                                "", ""));
+  ws.data.site.setRecordSource(makeRecordSource(
+      "site", {"site", "ipname", "ipaddress", "username", "description", "lastvisit", "mirror"}, "", ""));
   ws.data.site.refresh();
   if (nav.currentSite != 0) {
     ws.data.site.findKey(nav.currentSite);
@@ -37,9 +37,9 @@ void loadMainWindowData(Workspace& ws) {
   if (nav.currentDirectory == 0) {
     const std::string where = "where site = " + std::to_string(nav.currentSite);
     ws.data.dir.setRecordSource(makeRecordSource("directory",
-        {"directory", "lastup", "site", "above", "name", "dsc", "userdsc", "user", "notes", "updateddate", "updatedtime",
-         "lastvisit"},
-        where, ""));
+                                                 {"directory", "lastup", "site", "above", "name", "dsc", "userdsc",
+                                                  "user", "notes", "updateddate", "updatedtime", "lastvisit"},
+                                                 where, ""));
     ws.data.dir.refresh();
     if (const auto first = ws.data.dir.currentKey()) {
       nav.currentDirectory = *first;

@@ -39,8 +39,8 @@ class SearchCatchUp {
   Post post_;
   std::atomic<std::uint64_t> ticket_{0};  // of the latest stop; calls from before it are dropped
   bool running_ = false;
-  std::string said_;          // the status this last put up, to be cleared only by it
-  IndexCatchUp catchUp_;      // last: its thread stops before the rest goes
+  std::string said_;      // the status this last put up, to be cleared only by it
+  IndexCatchUp catchUp_;  // last: its thread stops before the rest goes
 };
 
 }  // namespace foliot

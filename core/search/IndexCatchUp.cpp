@@ -59,9 +59,7 @@ class HoldingLock {
   HoldingLock& operator=(const HoldingLock&) = delete;
 };
 
-bool anotherWaits() {
-  return Clock::now() - Clock::time_point(Clock::duration(lastWait.load())) < kYieldAfterWait;
-}
+bool anotherWaits() { return Clock::now() - Clock::time_point(Clock::duration(lastWait.load())) < kYieldAfterWait; }
 
 bool busy(const SQLite::Exception& e) {
   const int code = e.getErrorCode() & 0xff;
@@ -124,7 +122,9 @@ void letGoFirst(sqlite3* db, int timeoutMs) {
 }
 
 IndexCatchUp::IndexCatchUp(Progress progress, std::int64_t filesPerPart)
-    : progress_(std::move(progress)), filesPerPart_(filesPerPart), thread_([this](std::stop_token stop) { run(stop); }) {}
+    : progress_(std::move(progress)),
+      filesPerPart_(filesPerPart),
+      thread_([this](std::stop_token stop) { run(stop); }) {}
 
 IndexCatchUp::~IndexCatchUp() {
   stop();
@@ -212,8 +212,7 @@ void IndexCatchUp::catchUp(const std::string& path, std::stop_token stop) {
           std::this_thread::sleep_for(kYieldAfterWait / 3);
           continue;
         }
-        const std::optional<std::int64_t> files =
-            indexPart(db, filesPerPart_, [&] { return stopped(number, stop); });
+        const std::optional<std::int64_t> files = indexPart(db, filesPerPart_, [&] { return stopped(number, stop); });
         if (!files) {
           std::unique_lock lock(mutex_);
           wake_.wait_for(lock, stop, kRetryAfter, [&] { return number != number_; });

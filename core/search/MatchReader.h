@@ -57,7 +57,7 @@ class MatchReader {
   sqlite3* db_ = nullptr;
   std::string dbPath_;
   std::uint64_t dbFile_[2] = {0, 0};  // device and inode of the file it opened
-  std::jthread thread_;         // last: it starts once the rest is there, and stops first
+  std::jthread thread_;               // last: it starts once the rest is there, and stops first
 };
 
 }  // namespace foliot

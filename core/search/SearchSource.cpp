@@ -59,8 +59,10 @@ constexpr std::size_t kRarestTrigrams = 3;
 
 std::vector<std::string> rarestFirst(SQLite::Database& db, std::vector<std::string> trigrams) {
   const double mark = static_cast<double>(db.execAndGet("SELECT max(1, indexed) FROM file_search_state").getInt64());
-  SQLite::Statement sample(db, "SELECT count(*), max(rowid) FROM (SELECT rowid FROM file_search WHERE file_search MATCH ?1 "
-                               "LIMIT " + std::to_string(kSampleFiles) + ")");
+  SQLite::Statement sample(db,
+                           "SELECT count(*), max(rowid) FROM (SELECT rowid FROM file_search WHERE file_search MATCH ?1 "
+                           "LIMIT " +
+                               std::to_string(kSampleFiles) + ")");
   std::vector<std::pair<double, std::string>> ranked;
   for (std::string& trigram : trigrams) {
     sample.bind(1, ftsString(trigram));

@@ -17,7 +17,9 @@
 
 #include <string>
 
-namespace SQLite { class Database; }
+namespace SQLite {
+class Database;
+}
 
 namespace foliot {
 

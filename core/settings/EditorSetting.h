@@ -3,7 +3,9 @@
 
 #include <string>
 
-namespace SQLite { class Database; }
+namespace SQLite {
+class Database;
+}
 
 namespace foliot {
 

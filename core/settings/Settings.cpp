@@ -61,8 +61,9 @@ void repairSettingsRows(SQLite::Database& db) {
   // A catalogue that holds sites was imported into: its first site is shown, as after the
   // first import, instead of the first-run message.
   if (active == 0) {
-    db.exec("UPDATE System SET DefaultSite = (SELECT min(site) FROM site), DefaultDir = 0 "
-            "WHERE Active = -1 AND DefaultSite = 0 AND EXISTS (SELECT 1 FROM site)");
+    db.exec(
+        "UPDATE System SET DefaultSite = (SELECT min(site) FROM site), DefaultDir = 0 "
+        "WHERE Active = -1 AND DefaultSite = 0 AND EXISTS (SELECT 1 FROM site)");
   }
   transaction.commit();
 }
@@ -100,8 +101,9 @@ void saveSettings(Workspace& ws, const WindowGeometries& geometry) {
   std::string sql;
   if (id == 1) {
     db.exec("UPDATE System SET Active = 0 WHERE id = 1");
-    sql = std::string("INSERT INTO System (Active, ") + kGeometryColumns +
-          ", DefaultDir, DefaultSite, editor, ShowMain) VALUES (-1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    sql =
+        std::string("INSERT INTO System (Active, ") + kGeometryColumns +
+        ", DefaultDir, DefaultSite, editor, ShowMain) VALUES (-1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
   } else {
     sql = "UPDATE System SET " + assignments(kGeometryColumns) +
           ", DefaultDir = ?, DefaultSite = ?, editor = ?, ShowMain = ? WHERE id = " + std::to_string(id);

@@ -25,15 +25,17 @@ std::optional<Key> firstSite(SQLite::Database& db) {
 // An index or listing marks each directory it loads with its "Last Updated" value; keys only
 // grow, so the newest such directory is where the latest import went.
 std::optional<NavigationState> directoryImportedLast(SQLite::Database& db) {
-  SQLite::Statement query(db, "SELECT directory, site FROM directory WHERE lastup IS NOT NULL "
-                              "AND site IN (SELECT site FROM site) ORDER BY directory DESC LIMIT 1");
+  SQLite::Statement query(db,
+                          "SELECT directory, site FROM directory WHERE lastup IS NOT NULL "
+                          "AND site IN (SELECT site FROM site) ORDER BY directory DESC LIMIT 1");
   if (!query.executeStep()) return std::nullopt;
   return NavigationState{query.getColumn(1).getInt64(), query.getColumn(0).getInt64(), 0, 0};
 }
 
 std::optional<NavigationState> firstSitesFirstDirectory(SQLite::Database& db) {
-  SQLite::Statement query(db, "SELECT directory, site FROM directory WHERE site IN (SELECT site FROM site) "
-                              "ORDER BY site, directory LIMIT 1");
+  SQLite::Statement query(db,
+                          "SELECT directory, site FROM directory WHERE site IN (SELECT site FROM site) "
+                          "ORDER BY site, directory LIMIT 1");
   if (!query.executeStep()) return std::nullopt;
   return NavigationState{query.getColumn(1).getInt64(), query.getColumn(0).getInt64(), 0, 0};
 }

@@ -90,7 +90,8 @@ bool isFolder(const std::string& path) {
   return std::filesystem::is_directory(path, error);
 }
 
-ImportRun importListingFile(Workspace& workspace, const std::string& file, const ListingPlan& plan, StartupPorts& ports) {
+ImportRun importListingFile(Workspace& workspace, const std::string& file, const ListingPlan& plan,
+                            StartupPorts& ports) {
   Destination where{plan.site, plan.place.top};
   if (ports.origin) {
     // Fetched from an address: its host is the site unless the listing names one, and the

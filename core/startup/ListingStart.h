@@ -12,7 +12,8 @@ namespace foliot {
 
 bool isFolder(const std::string& path);
 
-ImportRun importListingFile(Workspace& workspace, const std::string& file, const ListingPlan& plan, StartupPorts& ports);
+ImportRun importListingFile(Workspace& workspace, const std::string& file, const ListingPlan& plan,
+                            StartupPorts& ports);
 
 ImportRun importFolder(Workspace& workspace, const std::string& folder, StartupPorts& ports);
 

@@ -38,7 +38,8 @@ void say(Messages& messages, std::string text, MessageStyle style = MessageStyle
 void upgradeOpenedCatalogue(Workspace& workspace, StartupWindow& window) {
   SQLite::Database& db = workspace.catalogue->db();
   const auto progress = [&window](std::int64_t done, std::int64_t total) {
-    window.setStatus(std::string(texts::kPreparingSearch) + " " + std::to_string(done) + " of " + std::to_string(total));
+    window.setStatus(std::string(texts::kPreparingSearch) + " " + std::to_string(done) + " of " +
+                     std::to_string(total));
     window.yieldToWindowSystem();
   };
   const auto show = [&window] {
@@ -174,16 +175,12 @@ ImportRun runImportTransaction(Workspace& workspace, const std::string& file, St
     case ImportOutcome::CannotOpen:
       say(ports.messages, texts::cannotOpenFile(file, result.reason), MessageStyle::Exclamation);
       return ImportRun::Failed;
-    case ImportOutcome::NotText:
-      say(ports.messages, texts::notText());
-      return ImportRun::Failed;
+    case ImportOutcome::NotText: say(ports.messages, texts::notText()); return ImportRun::Failed;
     case ImportOutcome::NotAnIndex:
       launchEditor(values.editorCommand, file, ports.editor, ports.messages);
       return ImportRun::EditorStarted;
-    case ImportOutcome::Aborted:
-      return ImportRun::RolledBack;
-    case ImportOutcome::Completed:
-      break;
+    case ImportOutcome::Aborted: return ImportRun::RolledBack;
+    case ImportOutcome::Completed: break;
   }
   return values.flags.abort != 0 ? ImportRun::RolledBack : ImportRun::Committed;
 }

@@ -16,7 +16,8 @@ inline constexpr std::string_view kReadingListing = " Reading the listing...";
 inline constexpr std::string_view kSortingFileLists = " Sorting the file lists...";
 inline constexpr std::string_view kPreparingSearch = " Preparing the search index...";
 inline constexpr std::string_view kZipFile = "This appears to be a zip file.  Aborting.";
-inline constexpr std::string_view kDatabaseWrong = "There is something wrong with the database.  Have you moved or renamed it?";
+inline constexpr std::string_view kDatabaseWrong =
+    "There is something wrong with the database.  Have you moved or renamed it?";
 inline std::string catalogueInUse(const std::string& path) {
   return "The catalogue " + path + " is in use by another program. Close it and start FOLIOT again.";
 }
@@ -25,7 +26,8 @@ inline std::string failureEndsTheProgram(const std::string& reason) {
          reason;
 }
 inline std::string notText() {
-  return std::string("This file appears to be an invalid format, perhaps binary.") + std::string(kLineBreak) + "Aborting.";
+  return std::string("This file appears to be an invalid format, perhaps binary.") + std::string(kLineBreak) +
+         "Aborting.";
 }
 inline std::string cannotOpenFile(const std::string& file, const std::string& reason) {
   return "FOLIOT cannot open the file " + file + std::string(kLineBreak) + reason;

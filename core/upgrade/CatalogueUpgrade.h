@@ -5,7 +5,9 @@
 
 #include "core/catalogue/SearchIndex.h"
 
-namespace SQLite { class Database; }
+namespace SQLite {
+class Database;
+}
 
 namespace foliot {
 

@@ -20,11 +20,16 @@ TEST(CliText, EveryByteThatIsNoUtf8BecomesOneReplacementCharacter) {
   };
   for (const Case& c : std::vector<Case>{
            {"plain ASCII", "plain ASCII", "ASCII"},
-           {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "two, three and four bytes"},
-           {"a\xFF" "b", "a" + kFffd + "b", "a byte no sequence starts with"},
+           {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",
+            "two, three and four bytes"},
+           {"a\xFF"
+            "b",
+            "a" + kFffd + "b", "a byte no sequence starts with"},
            {"\x80", kFffd, "a lone continuation byte"},
            {"end\xC3", "end" + kFffd, "a sequence cut at the end"},
-           {"\xE2\x82" "x", kFffd + kFffd + "x", "a sequence cut by an ASCII byte"},
+           {"\xE2\x82"
+            "x",
+            kFffd + kFffd + "x", "a sequence cut by an ASCII byte"},
            {"\xC0\xAF", kFffd + kFffd, "an overlong slash"},
            {"\xE0\x80\xAF", kFffd + kFffd + kFffd, "an overlong three-byte form"},
            {"\xED\xA0\x80", kFffd + kFffd + kFffd, "a surrogate"},
@@ -58,7 +63,8 @@ TEST(CliText, RowsInEveryFormat) {
   EXPECT_EQ(written(Format::Text, rows), "a,b  say \"hi\"\nc\n");
   EXPECT_EQ(written(Format::Tsv, rows), "name\tnote\na,b\tsay \"hi\"\nc\t\n");
   EXPECT_EQ(written(Format::Csv, rows), "name,note\r\n\"a,b\",\"say \"\"hi\"\"\"\r\nc,\r\n");
-  EXPECT_EQ(written(Format::Json, rows), "[\n{\"name\": \"a,b\", \"note\": \"say \\\"hi\\\"\"},\n{\"name\": \"c\", \"note\": \"\"}\n]\n");
+  EXPECT_EQ(written(Format::Json, rows),
+            "[\n{\"name\": \"a,b\", \"note\": \"say \\\"hi\\\"\"},\n{\"name\": \"c\", \"note\": \"\"}\n]\n");
   EXPECT_EQ(written(Format::Json, {}), "[]\n");
   EXPECT_EQ(written(Format::Csv, {}), "name,note\r\n");
 }

@@ -48,7 +48,8 @@ TEST(AtomicFile, FailuresLeaveTheOldTargetAndNoTemporary) {
          throw std::runtime_error("the catalogue went away");
        },
        "the catalogue went away"},
-      {"the file system refuses a write", [&](std::ostream& out) {
+      {"the file system refuses a write",
+       [&](std::ostream& out) {
          const test::FileSizeLimit limit(64 * 1024);
          out << text;
          out.flush();

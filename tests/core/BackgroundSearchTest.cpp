@@ -14,7 +14,6 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
-
 namespace foliot {
 namespace {
 
@@ -36,11 +35,14 @@ class BackgroundSearchTest : public ::testing::Test {
     ws.fileListMode = 10;
     // More matches than a first screen for the common words, a few for the rare ones.
     SQLite::Transaction transaction(db());
-    db().exec("INSERT INTO site (site, ipname) VALUES (1, 'host'); "
-              "INSERT INTO directory (directory, site, above, name) VALUES (1, 1, 0, 'pub')");
-    SQLite::Statement insert(db(), "INSERT INTO file (directory, site, name, date, dsc, userdsc, deleted, retrieve, new) "
-                                   "VALUES (1, 1, ?1, ?2, ?3, ?4, 0, ?5, ?6)");
-    const char* const words[] = {"Windows utility", "editor viewer", "Visual Basic", "zip tools", "compression archive"};
+    db().exec(
+        "INSERT INTO site (site, ipname) VALUES (1, 'host'); "
+        "INSERT INTO directory (directory, site, above, name) VALUES (1, 1, 0, 'pub')");
+    SQLite::Statement insert(db(),
+                             "INSERT INTO file (directory, site, name, date, dsc, userdsc, deleted, retrieve, new) "
+                             "VALUES (1, 1, ?1, ?2, ?3, ?4, 0, ?5, ?6)");
+    const char* const words[] = {"Windows utility", "editor viewer", "Visual Basic", "zip tools",
+                                 "compression archive"};
     for (int i = 0; i < 600; ++i) {
       insert.bind(1, "F" + std::to_string(1000 + (i * 37) % 600) + (i % 3 ? ".ZIP" : ".TXT"));
       insert.bind(2, "199" + std::to_string(i % 10) + "-0" + std::to_string(1 + i % 9) + "-15");
@@ -83,7 +85,8 @@ TEST_F(BackgroundSearchTest, ShowsTheFirstScreenThenWhatTheWindowsThreadReads) {
       search.search(term);
       ASSERT_TRUE(search.waiting());
       ASSERT_TRUE(calls.runUntil([&] { return !search.waiting(); }));
-      EXPECT_EQ(keysIn(ws.data.filesList), Keys(whole.begin(), whole.begin() + std::min<std::size_t>(whole.size(), 40)));
+      EXPECT_EQ(keysIn(ws.data.filesList),
+                Keys(whole.begin(), whole.begin() + std::min<std::size_t>(whole.size(), 40)));
       EXPECT_EQ(ws.texts.filesGridCaption, "Searching...");
       ASSERT_TRUE(calls.runUntil([&] { return search.finished(); }));
       EXPECT_EQ(keysIn(ws.data.filesList), whole);
@@ -137,7 +140,8 @@ TEST_F(BackgroundSearchTest, ANewTermOverTheLastOnesReadingShowsOnlyTheNewOnes) 
 
 TEST_F(BackgroundSearchTest, FindsFilesTheIndexHasNotCaughtUpWith) {
   // New files above the mark, edited files, and a catch-up another connection has not committed.
-  db().exec("INSERT INTO file (directory, site, name, dsc, deleted, retrieve, new) VALUES (1, 1, 'NEW.ZIP', 'fresh quokka', 0, 0, 0)");
+  db().exec(
+      "INSERT INTO file (directory, site, name, dsc, deleted, retrieve, new) VALUES (1, 1, 'NEW.ZIP', 'fresh quokka', 0, 0, 0)");
   db().exec("UPDATE file SET userdsc = 'quokka notes' WHERE file = 7");
   db().exec("UPDATE file SET dsc = 'plain' WHERE file = 11");
   ASSERT_GT(searchIndexBacklog(db()), 0);
@@ -167,7 +171,8 @@ TEST_F(BackgroundSearchTest, AChangeWhileTheMatchesAreReadIsShown) {
 TEST_F(BackgroundSearchTest, InsideAnOpenTransactionTheSearchReadsOnTheWindowsThread) {
   // The reader's own connection cannot see this file yet; the list must.
   SQLite::Transaction importing(db());
-  db().exec("INSERT INTO file (directory, site, name, dsc, deleted, retrieve, new) VALUES (1, 1, 'NEW.ZIP', 'quokka', 0, 0, 0)");
+  db().exec(
+      "INSERT INTO file (directory, site, name, dsc, deleted, retrieve, new) VALUES (1, 1, 'NEW.ZIP', 'quokka', 0, 0, 0)");
   search.search("quokka");
   EXPECT_TRUE(search.finished());
   EXPECT_EQ(keysIn(ws.data.filesList), Keys{601});

@@ -142,8 +142,8 @@ TEST_F(BrowseTest, ChangingToADirectoryOfAnotherSiteMovesTheSite) {
 TEST_F(BrowseTest, OrdersOfTheFileList) {
   goTo(1, 3);
   const std::pair<int, std::vector<Key>> cases[] = {
-      {0, {2, 1, 3}},  {1, {2, 1, 3}}, {2, {3, 1, 2}},       {3, {2, 1, 3}},        {4, {2, 1, 3}},
-      {5, {3, 1, 2}},  {6, {1, 2, 3}}, {10, {2, 1, 4, 3, 5}}, {11, {5, 2, 1, 3, 4}}, {14, {2, 4, 1, 3, 5}},
+      {0, {2, 1, 3}}, {1, {2, 1, 3}}, {2, {3, 1, 2}},        {3, {2, 1, 3}},        {4, {2, 1, 3}},
+      {5, {3, 1, 2}}, {6, {1, 2, 3}}, {10, {2, 1, 4, 3, 5}}, {11, {5, 2, 1, 3, 4}}, {14, {2, 4, 1, 3, 5}},
   };
   for (const auto& [mode, expected] : cases) {
     chooseFileListMode(ws, mode);
@@ -159,13 +159,20 @@ TEST_F(BrowseTest, ColumnsPutTheSortedOneFirst) {
     return h;
   };
   using H = std::vector<std::string>;
-  EXPECT_EQ(headings(0), (H{"Name", "Date", "Description", "New", "Del", "Rtrv", "Local Description", "Notes", "Size"}));
-  EXPECT_EQ(headings(1), (H{"Date", "Name", "Description", "New", "Del", "Rtrv", "Local Description", "Notes", "Size"}));
-  EXPECT_EQ(headings(2), (H{"Description", "Name", "Date", "New", "Del", "Rtrv", "Local Description", "Notes", "Size"}));
-  EXPECT_EQ(headings(3), (H{"Local Description", "Name", "Date", "New", "Del", "Rtrv", "Description", "Notes", "Size"}));
-  EXPECT_EQ(headings(14), (H{"Del", "Name", "Date", "Description", "New", "Rtrv", "Local Description", "Notes", "Size"}));
-  EXPECT_EQ(headings(15), (H{"Rtrv", "Name", "Date", "Description", "New", "Del", "Local Description", "Notes", "Size"}));
-  EXPECT_EQ(headings(6), (H{"New", "Name", "Date", "Description", "Rtrv", "Del", "Local Description", "Notes", "Size"}));
+  EXPECT_EQ(headings(0),
+            (H{"Name", "Date", "Description", "New", "Del", "Rtrv", "Local Description", "Notes", "Size"}));
+  EXPECT_EQ(headings(1),
+            (H{"Date", "Name", "Description", "New", "Del", "Rtrv", "Local Description", "Notes", "Size"}));
+  EXPECT_EQ(headings(2),
+            (H{"Description", "Name", "Date", "New", "Del", "Rtrv", "Local Description", "Notes", "Size"}));
+  EXPECT_EQ(headings(3),
+            (H{"Local Description", "Name", "Date", "New", "Del", "Rtrv", "Description", "Notes", "Size"}));
+  EXPECT_EQ(headings(14),
+            (H{"Del", "Name", "Date", "Description", "New", "Rtrv", "Local Description", "Notes", "Size"}));
+  EXPECT_EQ(headings(15),
+            (H{"Rtrv", "Name", "Date", "Description", "New", "Del", "Local Description", "Notes", "Size"}));
+  EXPECT_EQ(headings(6),
+            (H{"New", "Name", "Date", "Description", "Rtrv", "Del", "Local Description", "Notes", "Size"}));
 }
 
 TEST_F(BrowseTest, AFileWhoseDirectoryIsNoKeyIsToldAsDamage) {
@@ -181,7 +188,8 @@ TEST_F(BrowseTest, AFileWhoseDirectoryIsNoKeyIsToldAsDamage) {
       ADD_FAILURE() << "no damage told";
     } catch (const DamagedCatalogue& e) {
       EXPECT_NE(std::string(e.what()).find("The catalogue is damaged: the column file.directory holds"),
-                std::string::npos) << e.what();
+                std::string::npos)
+          << e.what();
     }
     EXPECT_EQ(ws.navigation.currentDirectory, 1);
   }
@@ -226,8 +234,9 @@ TEST_F(BrowseTest, PurgeInBothModes) {
   };
   for (const Case& c : cases) {
     db().exec("UPDATE file SET deleted = -1 WHERE file IN (2, 4)");
-    db().exec("INSERT OR IGNORE INTO file (file, directory, site, name, deleted) VALUES (2, 3, 1, 'alpha.zip', -1), "
-              "(4, 2, 1, 'bfile.txt', -1)");
+    db().exec(
+        "INSERT OR IGNORE INTO file (file, directory, site, name, deleted) VALUES (2, 3, 1, 'alpha.zip', -1), "
+        "(4, 2, 1, 'bfile.txt', -1)");
     ws.fileListMode = c.mode;
     goTo(1, 3);
     ws.texts.status = "before";
@@ -266,9 +275,10 @@ TEST_F(BrowseTest, LoopInTheParentChainEndsTheWalk) {
 
 TEST_F(BrowseTest, VeryDeepPathShowsItsNearestLevels) {
   // /L1/L2/.../L5000 on host2, keys 1001 to 6000: longer than the texts show.
-  db().exec("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 5000) "
-            "INSERT INTO directory (directory, site, above, name) "
-            "SELECT 1000 + i, 2, CASE i WHEN 1 THEN 0 ELSE 999 + i END, 'L' || i FROM c");
+  db().exec(
+      "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 5000) "
+      "INSERT INTO directory (directory, site, above, name) "
+      "SELECT 1000 + i, 2, CASE i WHEN 1 THEN 0 ELSE 999 + i END, 'L' || i FROM c");
   goTo(2, 6000);
   const auto endsWith = [](const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -293,10 +303,11 @@ TEST_F(BrowseTest, VeryDeepPathShowsItsNearestLevels) {
 }
 
 TEST_F(BrowseTest, KeysAboveSixteenBitsAreKeptWhole) {
-  db().exec("INSERT INTO site (site, ipname) VALUES (70000, 'big');"
-            "INSERT INTO directory (directory, site, above, name, dsc) VALUES (5000000000, 70000, 0, 'root', 'R'), "
-            "(5000000001, 70000, 5000000000, 'sub', 'S');"
-            "INSERT INTO file (file, directory, site, name) VALUES (9000000000, 5000000001, 70000, 'f.zip');");
+  db().exec(
+      "INSERT INTO site (site, ipname) VALUES (70000, 'big');"
+      "INSERT INTO directory (directory, site, above, name, dsc) VALUES (5000000000, 70000, 0, 'root', 'R'), "
+      "(5000000001, 70000, 5000000000, 'sub', 'S');"
+      "INSERT INTO file (file, directory, site, name) VALUES (9000000000, 5000000001, 70000, 'f.zip');");
   goTo(70000, 5000000001);
   EXPECT_EQ(ws.texts.dirGridCaption, "\\root\\sub...");
   EXPECT_EQ(ws.data.filesList.currentKey(), 9000000000);

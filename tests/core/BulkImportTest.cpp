@@ -33,7 +33,8 @@ class WatchingWindow : public test::RecordingWindow {
 };
 
 std::string indexOf(int lines, const std::string& lastUpdated) {
-  std::string text = "**  Index of T in ~ftp/pub at host1 [10.0.0.1]  **\n**  Last Updated: " + lastUpdated + "  **\n\n";
+  std::string text =
+      "**  Index of T in ~ftp/pub at host1 [10.0.0.1]  **\n**  Last Updated: " + lastUpdated + "  **\n\n";
   char line[128];
   for (int i = 0; i < lines; ++i) {
     std::snprintf(line, sizeof line, "F%07d.ZIP  94%02d%02d  a shareware utility for the screen, number %d\n", i,
@@ -69,7 +70,8 @@ class BulkImportTest : public ::testing::Test {
 
   SQLite::Database& db() { return workspace.catalogue->db(); }
   std::vector<std::string> fileIndexes() {
-    return test::queryRows(db(), "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'file' ORDER BY name");
+    return test::queryRows(db(),
+                           "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'file' ORDER BY name");
   }
   // The schema, each index's text included, and every row of the tables an import writes.
   std::vector<std::string> image() {
@@ -98,12 +100,13 @@ class BulkImportTest : public ::testing::Test {
   std::vector<std::string> duringImport;
 };
 
-const std::vector<std::string> kAllFileIndexes = {"file_by_date",    "file_by_deleted", "file_by_directory",
-                                                  "file_by_dsc",     "file_by_name",    "file_by_new",
+const std::vector<std::string> kAllFileIndexes = {"file_by_date",     "file_by_deleted", "file_by_directory",
+                                                  "file_by_dsc",      "file_by_name",    "file_by_new",
                                                   "file_by_retrieve", "file_by_userdsc"};
 
 // A listing of fewer lines than a bulk load pays for keeps the indexes row by row; a large one
-// loads with the identity index and the retrieve mark's (its rows only go at its end) alone. Both end with every index, as it was written, and whole.
+// loads with the identity index and the retrieve mark's (its rows only go at its end) alone. Both end with every index,
+// as it was written, and whole.
 TEST_F(BulkImportTest, LargeListingLoadsWithoutTheOrderIndexesAndEndsWithEachOfThem) {
   struct Case {
     int lines;
@@ -115,7 +118,7 @@ TEST_F(BulkImportTest, LargeListingLoadsWithoutTheOrderIndexesAndEndsWithEachOfT
     SCOPED_TRACE(c.lines);
     const std::vector<std::string> schemaBefore =
         test::queryRows(db(), "SELECT name, sql FROM sqlite_master WHERE type = 'index' ORDER BY name");
-    const int secureDelete = test::queryInt(db(), "PRAGMA secure_delete");
+    const std::int64_t secureDelete = test::queryInt(db(), "PRAGMA secure_delete");
     duringImport.clear();
     watchIndexesDuringImport();
     ASSERT_EQ(import(write("listing.txt", indexOf(c.lines, std::to_string(version++)))), ImportRun::Committed);
@@ -142,13 +145,15 @@ TEST_F(BulkImportTest, LargeImportNotCommittedLeavesTheCatalogueAsItWas) {
     std::function<void()> afterBody;
   };
   const Case cases[] = {
-      {"abort at a file line", ImportRun::RolledBack,
+      {"abort at a file line",
+       ImportRun::RolledBack,
        [&] {
          window.abortFlag = abort;
          window.abortAfterYields = window.yields + 5000;
        },
        {}},
-      {"abort while the indexes are built", ImportRun::RolledBack,
+      {"abort while the indexes are built",
+       ImportRun::RolledBack,
        [&] {
          window.onStatus = [&, inner = window.onStatus](const std::string& text) {
            inner(text);
@@ -158,8 +163,7 @@ TEST_F(BulkImportTest, LargeImportNotCommittedLeavesTheCatalogueAsItWas) {
          };
        },
        {}},
-      {"a failed write", ImportRun::Failed, {},
-       [] { throw SQLite::Exception("disk I/O error", SQLITE_IOERR); }},
+      {"a failed write", ImportRun::Failed, {}, [] { throw SQLite::Exception("disk I/O error", SQLITE_IOERR); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -14,11 +14,13 @@ TEST(PreparedCatalogue, HoldsTheTablesTheVersionAndOneSettingsRow) {
   Catalogue catalogue(dir.file("FOLIOT.mdb"));
   SQLite::Database& db = catalogue.db();
   EXPECT_EQ(test::queryInt(db, "PRAGMA user_version"), kSchemaVersion);
-  EXPECT_EQ(test::queryRows(db, "SELECT id, Active, editor, ShowMain, DefaultSite, DefaultDir, "
-                                "frmMainTop, frmMainLeft, frmMainWidth, frmMainHeight, frmDirTop, frmDirLeft, frmDirWidth, "
-                                "frmDirHeight, frmFilesTop, frmFilesLeft, frmFilesWidth, frmFilesHeight, frmSiteTop, "
-                                "frmSiteLeft, frmSiteWidth, frmSiteHeight FROM System"),
-            std::vector<std::string>{"1|-1||-1|0|0|5475|8565|6705|5655|1305|30|3270|5895|1275|345|3630|5640|1095|270|3375|6075"});
+  EXPECT_EQ(test::queryRows(db,
+                            "SELECT id, Active, editor, ShowMain, DefaultSite, DefaultDir, "
+                            "frmMainTop, frmMainLeft, frmMainWidth, frmMainHeight, frmDirTop, frmDirLeft, frmDirWidth, "
+                            "frmDirHeight, frmFilesTop, frmFilesLeft, frmFilesWidth, frmFilesHeight, frmSiteTop, "
+                            "frmSiteLeft, frmSiteWidth, frmSiteHeight FROM System"),
+            std::vector<std::string>{
+                "1|-1||-1|0|0|5475|8565|6705|5655|1305|30|3270|5895|1275|345|3630|5640|1095|270|3375|6075"});
   for (const char* table : {"site", "directory", "file", "\"Index\"", "IndexLink"}) {
     EXPECT_EQ(test::queryInt(db, std::string("SELECT count(*) FROM ") + table), 0) << table;
   }

@@ -12,21 +12,23 @@ namespace {
 // A catalogue as version 2 wrote it: the search index, but no sizes and no import answers.
 void makeVersionTwo(const std::string& path) {
   SQLite::Database db(path, SQLite::OPEN_READWRITE);
-  db.exec("INSERT INTO site (site, ipname) VALUES (1, 'ftp.example.org');"
-          "INSERT INTO directory (directory, site, name) VALUES (1, 1, 'pub');"
-          "INSERT INTO file (directory, site, name, dsc, notes) VALUES (1, 1, 'A.ZIP', 'archiver', 'my note');"
-          "ALTER TABLE file DROP COLUMN retrieved; ALTER TABLE site DROP COLUMN mirror;"
-          "ALTER TABLE file DROP COLUMN size; ALTER TABLE System DROP COLUMN ListingSite;"
-          "ALTER TABLE System DROP COLUMN ListingTop; PRAGMA user_version = 2");
+  db.exec(
+      "INSERT INTO site (site, ipname) VALUES (1, 'ftp.example.org');"
+      "INSERT INTO directory (directory, site, name) VALUES (1, 1, 'pub');"
+      "INSERT INTO file (directory, site, name, dsc, notes) VALUES (1, 1, 'A.ZIP', 'archiver', 'my note');"
+      "ALTER TABLE file DROP COLUMN retrieved; ALTER TABLE site DROP COLUMN mirror;"
+      "ALTER TABLE file DROP COLUMN size; ALTER TABLE System DROP COLUMN ListingSite;"
+      "ALTER TABLE System DROP COLUMN ListingTop; PRAGMA user_version = 2");
 }
 
 // A catalogue as version 3 wrote it: sizes and import answers, but no fetch dates and no mirrors.
 void makeVersionThree(const std::string& path) {
   SQLite::Database db(path, SQLite::OPEN_READWRITE);
-  db.exec("INSERT INTO site (site, ipname) VALUES (1, 'ftp.example.org');"
-          "INSERT INTO directory (directory, site, name) VALUES (1, 1, 'pub');"
-          "INSERT INTO file (directory, site, name, retrieve, size) VALUES (1, 1, 'A.ZIP', -1, 1234);"
-          "ALTER TABLE file DROP COLUMN retrieved; ALTER TABLE site DROP COLUMN mirror; PRAGMA user_version = 3");
+  db.exec(
+      "INSERT INTO site (site, ipname) VALUES (1, 'ftp.example.org');"
+      "INSERT INTO directory (directory, site, name) VALUES (1, 1, 'pub');"
+      "INSERT INTO file (directory, site, name, retrieve, size) VALUES (1, 1, 'A.ZIP', -1, 1234);"
+      "ALTER TABLE file DROP COLUMN retrieved; ALTER TABLE site DROP COLUMN mirror; PRAGMA user_version = 3");
 }
 
 void expectColumnsOfANewCatalogue(test::TempDir& dir, SQLite::Database& db) {
@@ -72,7 +74,8 @@ TEST(CatalogueUpgrade, VersionThreeGainsFetchDatesAndMirrorsAndKeepsItsMarks) {
   EXPECT_EQ(test::queryInt(db, "PRAGMA user_version"), kSchemaVersion);
   EXPECT_EQ(test::queryRows(db, "SELECT name, retrieve, size, retrieved IS NULL FROM file"),
             std::vector<std::string>{"A.ZIP|-1|1234|1"});
-  EXPECT_EQ(test::queryRows(db, "SELECT ipname, mirror IS NULL FROM site"), std::vector<std::string>{"ftp.example.org|1"});
+  EXPECT_EQ(test::queryRows(db, "SELECT ipname, mirror IS NULL FROM site"),
+            std::vector<std::string>{"ftp.example.org|1"});
   expectColumnsOfANewCatalogue(dir, db);
 }
 

@@ -11,7 +11,10 @@ namespace {
 using Words = std::vector<std::string>;
 
 TEST(CommandSplit, SplitsAsAShellWouldWithoutRunningOne) {
-  struct Case { const char* command; std::optional<Words> words; };
+  struct Case {
+    const char* command;
+    std::optional<Words> words;
+  };
   const Case cases[] = {
       {"", Words{}},
       {"   ", Words{}},

@@ -28,7 +28,8 @@ class CompactionTest : public ::testing::Test {
     ws.attachDataSources();
     SQLite::Database& db = ws.catalogue->db();
     SQLite::Transaction t(db);
-    db.exec("INSERT INTO site (site, ipname) VALUES (1, 'host1'); INSERT INTO directory (directory, site, name) VALUES (1, 1, 'pub')");
+    db.exec(
+        "INSERT INTO site (site, ipname) VALUES (1, 'host1'); INSERT INTO directory (directory, site, name) VALUES (1, 1, 'pub')");
     SQLite::Statement insert(db, "INSERT INTO file (directory, site, name, dsc, deleted) VALUES (1, 1, ?, ?, ?)");
     for (int i = 0; i < 4000; ++i) {
       insert.bind(1, "FILE" + std::to_string(i) + ".ZIP");
@@ -129,7 +130,8 @@ TEST_F(CompactionTest, WaitsForAnotherWriterAndKeepsWhatItWrote) {
   const auto failure = compactCatalogue(ws, [&] {
     auto other = std::make_shared<SQLite::Database>(path(), SQLite::OPEN_READWRITE);
     other->exec("BEGIN IMMEDIATE");
-    other->exec("INSERT INTO file (directory, site, name, dsc, deleted) VALUES (1, 1, 'LATE.ZIP', 'written meanwhile', 0)");
+    other->exec(
+        "INSERT INTO file (directory, site, name, dsc, deleted) VALUES (1, 1, 'LATE.ZIP', 'written meanwhile', 0)");
     writer = std::thread([other] {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       other->exec("COMMIT");

@@ -33,7 +33,8 @@ TEST(DataSource, SecondListOnTheSameStatementReadsTheSameKeys) {
          SQLite::Database other(dir.file("FOLIOT.mdb"), SQLite::OPEN_READWRITE);
          other.exec("INSERT INTO file (file, name) VALUES (5, '00')");
        },
-       &byName, {4, 5, 2, 1, 3}},
+       &byName,
+       {4, 5, 2, 1, 3}},
       {"other_statement", [] {}, &byKey, {1, 2, 3, 4, 5}},
   };
   for (const Case& c : cases) {

@@ -77,10 +77,10 @@ TEST_F(ExportsTest, FileListAsTheGridShowsIt) {
   ASSERT_EQ(exportFileListCsv(ws, dir.file("list.csv")), std::nullopt);
   const auto rows = readCsv(test::readFile(dir.file("list.csv")));
   ASSERT_EQ(rows.size(), 4u);
-  EXPECT_EQ(rows[0], (std::vector<std::string>{"Date", "Name", "Description", "New", "Del", "Rtrv", "Local Description", "Notes",
-                                               "Size"}));
-  EXPECT_EQ(rows[1], (std::vector<std::string>{"09/15/94", "SETUP.EXE", "Installer, \"the\" best", "Yes", "No", "Yes", "mine",
-                                               "line one\nline two", "123456"}));
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"Date", "Name", "Description", "New", "Del", "Rtrv", "Local Description",
+                                               "Notes", "Size"}));
+  EXPECT_EQ(rows[1], (std::vector<std::string>{"09/15/94", "SETUP.EXE", "Installer, \"the\" best", "Yes", "No", "Yes",
+                                               "mine", "line one\nline two", "123456"}));
   EXPECT_EQ(rows[2][1], "NOT.ZIP");
   EXPECT_EQ(rows[3], (std::vector<std::string>{"", "a b#?.zip", "plain", "No", "Yes", "Yes", "", "", ""}));
   EXPECT_FALSE(std::filesystem::exists(dir.file("list.csv.partial")));
@@ -111,8 +111,10 @@ TEST_F(ExportsTest, RetrieveListHoldsEveryLevelOfADeepPath) {
   for (int level = 0; level < 20000; ++level) deep += "/d";
   EXPECT_EQ(test::readFile(dir.file("urls.txt")),
             "ftp://host%20two/d/d/d/third.zip\n"
-            "ftp://host%20two" + deep + "/deepest.zip\n"
-            "ftp://host%20two/two/one/looped.zip\n");
+            "ftp://host%20two" +
+                deep +
+                "/deepest.zip\n"
+                "ftp://host%20two/two/one/looped.zip\n");
 }
 
 TEST_F(ExportsTest, FailedExportLeavesNoFile) {

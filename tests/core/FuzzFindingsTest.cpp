@@ -61,8 +61,8 @@ void expectSound(SQLite::Database& db, const std::string& when) {
     SQLite::Statement query(db, sql);
     while (query.executeStep()) {
       for (int c = 0; c < query.getColumnCount(); ++c) {
-        EXPECT_TRUE(isValidUtf8(query.getColumn(c).getString())) << when << ": " << sql << " holds "
-                                                                   << query.getColumn(c).getString();
+        EXPECT_TRUE(isValidUtf8(query.getColumn(c).getString()))
+            << when << ": " << sql << " holds " << query.getColumn(c).getString();
       }
     }
   }
@@ -122,24 +122,23 @@ TEST_P(FuzzFindings, EveryLineComesApartIntoUtf8Fields) {
   EXPECT_GT(lines, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fixtures, FuzzFindings,
-    ::testing::Values(
-        // A character of two bytes in UTF-8 (U+009D, from the Windows-1252 byte 9D) was the sixth
-        // of the date field: cut after its first byte, the description began with the second.
-        FindingCase{"fuzz-crash-file-line-utf8-cut-6318e46b.txt", true, ImportOutcome::Completed,
-                    "CAFE.TXT|NULL|notes"},
-        // The same cut through "ö" (Windows-1252 F6), stored before the NUL bytes further down
-        // made the file no text.
-        FindingCase{"fuzz-crash-import-utf8-cut-0e5ccefe.txt", false, ImportOutcome::NotText,
-                    "SETUP.EXE|NULL|" + repeat("\xc3\xb6", 32) + "915 Installer"}),
-    [](const auto& entry) {
-      std::string name = entry.param.fixture;
-      for (char& ch : name) {
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      }
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Fixtures, FuzzFindings,
+                         ::testing::Values(
+                             // A character of two bytes in UTF-8 (U+009D, from the Windows-1252 byte 9D) was the sixth
+                             // of the date field: cut after its first byte, the description began with the second.
+                             FindingCase{"fuzz-crash-file-line-utf8-cut-6318e46b.txt", true, ImportOutcome::Completed,
+                                         "CAFE.TXT|NULL|notes"},
+                             // The same cut through "ö" (Windows-1252 F6), stored before the NUL bytes further down
+                             // made the file no text.
+                             FindingCase{"fuzz-crash-import-utf8-cut-0e5ccefe.txt", false, ImportOutcome::NotText,
+                                         "SETUP.EXE|NULL|" + repeat("\xc3\xb6", 32) + "915 Installer"}),
+                         [](const auto& entry) {
+                           std::string name = entry.param.fixture;
+                           for (char& ch : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           }
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace foliot

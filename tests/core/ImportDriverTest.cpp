@@ -13,7 +13,9 @@ namespace {
 // Records what the parser hands on, as lines of text.
 class RecordingReceiver : public ImportReceiver {
  public:
-  void addSite(const std::string& host, const std::string& address) override { calls.push_back("site " + host + " " + address); }
+  void addSite(const std::string& host, const std::string& address) override {
+    calls.push_back("site " + host + " " + address);
+  }
   bool addDirectoryPath(const std::string& path, const std::string& title, const std::string& last) override {
     calls.push_back("dir " + path + "|" + title + "|" + last);
     return acceptDirectory;
@@ -111,16 +113,20 @@ INSTANTIATE_TEST_SUITE_P(
     Files, Recognition,
     ::testing::Values(
         RefusalCase{"empty_file_imports_nothing", "", ImportOutcome::Completed},
-        RefusalCase{"no_header_in_four_lines", "a\nb\nc\nd\n" + kFirstHeaderLine + kSecondHeaderLine, ImportOutcome::NotAnIndex},
-        RefusalCase{"header_on_line_four", "a\nb\nc\n" + kFirstHeaderLine + kSecondHeaderLine, ImportOutcome::Completed},
+        RefusalCase{"no_header_in_four_lines", "a\nb\nc\nd\n" + kFirstHeaderLine + kSecondHeaderLine,
+                    ImportOutcome::NotAnIndex},
+        RefusalCase{"header_on_line_four", "a\nb\nc\n" + kFirstHeaderLine + kSecondHeaderLine,
+                    ImportOutcome::Completed},
         RefusalCase{"short_file_without_header", "a\nb\n", ImportOutcome::NotAnIndex},
         RefusalCase{"archive_line_then_header", "Archive Last Updated: 1/1/95\n" + kFirstHeaderLine + kSecondHeaderLine,
                     ImportOutcome::Completed},
-        RefusalCase{"archive_line_on_line_four", "a\nb\nc\nArchive Last Updated: x\n" + kFirstHeaderLine + kSecondHeaderLine,
+        RefusalCase{"archive_line_on_line_four",
+                    "a\nb\nc\nArchive Last Updated: x\n" + kFirstHeaderLine + kSecondHeaderLine,
                     ImportOutcome::NotAnIndex},
         RefusalCase{"readme_in_second_header_line", kFirstHeaderLine + "**  see README  **\n\nA.ZIP 940101 a\n",
                     ImportOutcome::NotAnIndex},
-        RefusalCase{"readme_in_closing_line", kFirstHeaderLine + "**  x  **\nREADME first\n", ImportOutcome::NotAnIndex},
+        RefusalCase{"readme_in_closing_line", kFirstHeaderLine + "**  x  **\nREADME first\n",
+                    ImportOutcome::NotAnIndex},
         RefusalCase{"readme_on_first_header_line_is_not_looked_for",
                     "**  Index of README files in /p at h [1]  **\n" + kSecondHeaderLine, ImportOutcome::Completed},
         RefusalCase{"single_star_line", kFirstHeaderLine + "A.ZIP 940101 a\n", ImportOutcome::NotAnIndex, true},
@@ -217,7 +223,8 @@ TEST(ImportDriver, RealCicaBodyImportsLineForLine) {
     std::istringstream lines(body);
     for (std::string line; std::getline(lines, line);) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.find('.') != std::string::npos) expected.push_back(line.substr(0, line.find_first_of(" \t", line.find('.'))));
+      if (line.find('.') != std::string::npos)
+        expected.push_back(line.substr(0, line.find_first_of(" \t", line.find('.'))));
     }
     const auto run = runImport(kHeader + body);
     EXPECT_EQ(run->result.outcome, ImportOutcome::Completed) << name;

@@ -87,8 +87,9 @@ class IndexCatchUpTest : public ::testing::Test {
     ws.catalogue = std::make_unique<Catalogue>(path());
     ws.attachDataSources();
     ws.fileListMode = 10;
-    db().exec("INSERT INTO site (site, ipname) VALUES (1, 'host'); "
-              "INSERT INTO directory (directory, site, above, name) VALUES (1, 1, 0, 'pub')");
+    db().exec(
+        "INSERT INTO site (site, ipname) VALUES (1, 'host'); "
+        "INSERT INTO directory (directory, site, above, name) VALUES (1, 1, 0, 'pub')");
     addFiles(0, kIndexedFiles);
     catchUpSearchIndex(db());
     db().exec("UPDATE file SET dsc = 'changed wombat' WHERE file % 10 = 3");
@@ -100,8 +101,9 @@ class IndexCatchUpTest : public ::testing::Test {
 
   void addFiles(std::int64_t from, std::int64_t count) {
     SQLite::Transaction transaction(db());
-    SQLite::Statement insert(db(), "INSERT INTO file (directory, site, name, dsc, deleted, retrieve, new) "
-                                   "VALUES (1, 1, ?1, ?2, 0, 0, 0)");
+    SQLite::Statement insert(db(),
+                             "INSERT INTO file (directory, site, name, dsc, deleted, retrieve, new) "
+                             "VALUES (1, 1, ?1, ?2, 0, 0, 0)");
     for (std::int64_t i = from; i < from + count; ++i) {
       insert.bind(1, "F" + std::to_string(i) + ".ZIP");
       insert.bind(2, i % 1000 == 7 ? "a rare quokka tool" : "Windows utility");
@@ -145,8 +147,11 @@ TEST_F(IndexCatchUpTest, IndexesEveryFileBehindInPartsThatEachCommit) {
   const std::int64_t behind = searchIndexBacklog(db());
   ASSERT_EQ(behind, kNewFiles + kIndexedFiles / 10);
   {
-    IndexCatchUp catchUp([this](std::int64_t done, std::int64_t total, bool finished) { steps.add({done, total, finished}); },
-                         kFilesPerPart);
+    IndexCatchUp catchUp(
+        [this](std::int64_t done, std::int64_t total, bool finished) {
+          steps.add({done, total, finished});
+        },
+        kFilesPerPart);
     catchUp.start(path());
     ASSERT_TRUE(steps.waitForEnd());
   }
@@ -175,14 +180,16 @@ TEST_F(IndexCatchUpTest, AStopBetweenPartsKeepsThoseCommittedAndTheIndexRight) {
   std::mutex mutex;
   std::condition_variable resume;
   bool go = false;
-  IndexCatchUp catchUp([&](std::int64_t done, std::int64_t total, bool finished) {
-    steps.add({done, total, finished});
-    // Held after its first part, until the test has stopped it.
-    if (done > 0 && !finished) {
-      std::unique_lock lock(mutex);
-      resume.wait(lock, [&] { return go; });
-    }
-  }, kFilesPerPart);
+  IndexCatchUp catchUp(
+      [&](std::int64_t done, std::int64_t total, bool finished) {
+        steps.add({done, total, finished});
+        // Held after its first part, until the test has stopped it.
+        if (done > 0 && !finished) {
+          std::unique_lock lock(mutex);
+          resume.wait(lock, [&] { return go; });
+        }
+      },
+      kFilesPerPart);
   const std::int64_t behind = searchIndexBacklog(db());
   catchUp.start(path());
   ASSERT_TRUE(steps.waitFor([](const Step& step) { return step.done > 0; }));
@@ -212,8 +219,11 @@ TEST_F(IndexCatchUpTest, AStopBetweenPartsKeepsThoseCommittedAndTheIndexRight) {
 
 TEST_F(IndexCatchUpTest, WaitsWhileMatchesAreReadAndWhileAnotherWrites) {
   const std::int64_t behind = searchIndexBacklog(db());
-  IndexCatchUp catchUp([this](std::int64_t done, std::int64_t total, bool finished) { steps.add({done, total, finished}); },
-                         kFilesPerPart);
+  IndexCatchUp catchUp(
+      [this](std::int64_t done, std::int64_t total, bool finished) {
+        steps.add({done, total, finished});
+      },
+      kFilesPerPart);
   {
     // A reading of matches in this process: no part runs beside it.
     const std::shared_lock reading(catchUpGate());
@@ -279,8 +289,11 @@ TEST_F(IndexCatchUpTest, ASearchShowsWhatItReadWhenOnlyTheCatchUpCommittedMeanwh
   search.search("quokka");
   // The first screen is on its way to the window's thread when a part of the catch-up commits.
   ASSERT_TRUE(calls.waitFor(1));
-  IndexCatchUp catchUp([this](std::int64_t done, std::int64_t total, bool finished) { steps.add({done, total, finished}); },
-                         kFilesPerPart);
+  IndexCatchUp catchUp(
+      [this](std::int64_t done, std::int64_t total, bool finished) {
+        steps.add({done, total, finished});
+      },
+      kFilesPerPart);
   catchUp.start(path());
   ASSERT_TRUE(steps.waitFor([](const Step& step) { return step.done > 0; }));
   calls.drain();

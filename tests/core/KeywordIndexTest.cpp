@@ -31,16 +31,17 @@ TEST(KeywordMatch, LetterCaseIsIgnoredInAnyOfTheFourColumns) {
       {"ftp", "x.zip", "", "", "sent via Ftp", true},
       {"FTP", "x.zip", "a tool", "", "", false},
       {"via", "", "", "arrived VIA mail", "", true},
-      {"ab", "a", "b", "", "", false},  // never across two columns
-      {"caf\xc3\xa9", "", "CAF\xc3\x89 menu", "", "", true},            // é and É
+      {"ab", "a", "b", "", "", false},                                     // never across two columns
+      {"caf\xc3\xa9", "", "CAF\xc3\x89 menu", "", "", true},               // é and É
       {"\xc5\x93uvre", "", "", "\xc5\x92UVRE compl\xc3\xa8te", "", true},  // œ and Œ
-      {"\xc3\xbf", "", "", "", "\xc5\xb8", true},                       // ÿ and Ÿ
-      {"\xc3\x97", "", "\xc3\xb7", "", "", false},                      // × and ÷ are no letters
+      {"\xc3\xbf", "", "", "", "\xc5\xb8", true},                          // ÿ and Ÿ
+      {"\xc3\x97", "", "\xc3\xb7", "", "", false},                         // × and ÷ are no letters
       {"", "anything", "", "", "", false},
       {"x", "", "", "", "", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(wordOccursIn(c.word, c.name, c.dsc, c.userdsc, c.notes), c.matches) << c.word << " in " << c.name << c.dsc << c.userdsc << c.notes;
+    EXPECT_EQ(wordOccursIn(c.word, c.name, c.dsc, c.userdsc, c.notes), c.matches)
+        << c.word << " in " << c.name << c.dsc << c.userdsc << c.notes;
   }
 }
 
@@ -61,14 +62,16 @@ TEST(KeywordMatch, OnePassFindsTheSameWordsAsOneSearchPerWord) {
         for (int i = 0; i < length; ++i) t += alphabet[random() % 7];
       }
       std::set<std::size_t> found;
-      matcher.match({texts[0], texts[1], texts[2], texts[3]}, [&](std::size_t w) { EXPECT_TRUE(found.insert(w).second); });
+      matcher.match({texts[0], texts[1], texts[2], texts[3]},
+                    [&](std::size_t w) { EXPECT_TRUE(found.insert(w).second); });
       for (std::size_t w = 0; w < words.size(); ++w) {
         const bool expected = wordOccursIn(words[w], texts[0], texts[1], texts[2], texts[3]);
         const std::string folded = caseFolded(words[w]);
         bool naive = false;
         for (const auto& t : texts) naive = naive || caseFolded(t).find(folded) != std::string::npos;
         ASSERT_EQ(naive, expected);
-        ASSERT_EQ(found.count(w) == 1, naive) << words[w] << " in [" << texts[0] << "|" << texts[1] << "|" << texts[2] << "|" << texts[3] << "]";
+        ASSERT_EQ(found.count(w) == 1, naive)
+            << words[w] << " in [" << texts[0] << "|" << texts[1] << "|" << texts[2] << "|" << texts[3] << "]";
       }
     }
   }
@@ -149,7 +152,9 @@ class KeywordIndexTest : public ::testing::Test {
     ws.navigation = {1, 1, 0, 0};
   }
   SQLite::Database& db() { return ws.catalogue->db(); }
-  std::vector<std::string> links() { return test::queryRows(db(), "SELECT \"Index\", File FROM IndexLink ORDER BY \"Index\", File"); }
+  std::vector<std::string> links() {
+    return test::queryRows(db(), "SELECT \"Index\", File FROM IndexLink ORDER BY \"Index\", File");
+  }
 
   test::TempDir dir;
   Workspace ws;
@@ -159,7 +164,8 @@ class KeywordIndexTest : public ::testing::Test {
 TEST_F(KeywordIndexTest, ListInWordOrderWithTheFieldsShownOnlyWithEntries) {
   loadKeywordList(ws);
   std::vector<std::string> words;
-  for (std::int64_t i = 0; i < ws.data.index.rowCount(); ++i) words.push_back(ws.data.index.value(i, "word").value_or("(none)"));
+  for (std::int64_t i = 0; i < ws.data.index.rowCount(); ++i)
+    words.push_back(ws.data.index.value(i, "word").value_or("(none)"));
   EXPECT_EQ(words, (std::vector<std::string>{"(none)", "ftp", "tools", "zmodem"}));
   EXPECT_TRUE(ws.texts.wordFieldVisible);
   EXPECT_TRUE(ws.texts.matchesVisible);
@@ -243,8 +249,9 @@ TEST_F(KeywordIndexTest, DecidedOpenCases) {
 // status line back, and its transaction leaves the links as they were.
 TEST_F(KeywordIndexTest, FailedRefreshEndsLikeAFinishedOne) {
   db().exec("INSERT INTO IndexLink (\"Index\", File) VALUES (2, 77)");
-  db().exec("CREATE TRIGGER full BEFORE INSERT ON IndexLink "
-            "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+  db().exec(
+      "CREATE TRIGGER full BEFORE INSERT ON IndexLink "
+      "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
   loadKeywordList(ws);
   ASSERT_TRUE(ws.data.index.findKey(2));
   for (const auto refresh : {&refreshKeyword, &refreshAllKeywords}) {
@@ -317,25 +324,31 @@ TEST_F(KeywordIndexTest, PurgedFilesShowNoMatches) {
 
 TEST_F(KeywordIndexTest, ManyLinksArriveWholeAndInFileOrder) {
   // More links than one batch of writes holds, and a count that leaves a rest.
-  db().exec("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
-            "INSERT INTO file (file, directory, site, name, dsc) SELECT i, 1, 1, 'f' || i || '.zip', "
-            "CASE WHEN i % 3 = 0 THEN 'an FTP client' ELSE 'tools for ftp' END FROM n");
+  db().exec(
+      "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+      "INSERT INTO file (file, directory, site, name, dsc) SELECT i, 1, 1, 'f' || i || '.zip', "
+      "CASE WHEN i % 3 = 0 THEN 'an FTP client' ELSE 'tools for ftp' END FROM n");
   loadKeywordList(ws);
   refreshAllKeywords(ws, progress);
   EXPECT_EQ(test::queryInt(db(), "SELECT count(*) FROM IndexLink WHERE \"Index\" = 2"), 3 + 301);
   EXPECT_EQ(test::queryInt(db(), "SELECT count(*) FROM IndexLink WHERE \"Index\" = 3"), 1 + 301 - 100);
   EXPECT_EQ(test::queryInt(db(), "SELECT count(*) FROM (SELECT DISTINCT \"Index\", File FROM IndexLink)"),
-            test::queryInt(db(), "SELECT count(*) FROM IndexLink")) << "one link a file and word";
+            test::queryInt(db(), "SELECT count(*) FROM IndexLink"))
+      << "one link a file and word";
   // Links of one word come in file order, as the matches list them.
-  EXPECT_EQ(test::queryInt(db(), "SELECT count(*) FROM IndexLink a JOIN IndexLink b ON a.\"Index\" = b.\"Index\" "
-                                 "AND a.rowid < b.rowid AND a.File > b.File"), 0);
+  EXPECT_EQ(test::queryInt(db(),
+                           "SELECT count(*) FROM IndexLink a JOIN IndexLink b ON a.\"Index\" = b.\"Index\" "
+                           "AND a.rowid < b.rowid AND a.File > b.File"),
+            0);
 }
 
 TEST_F(KeywordIndexTest, FailureInTheMiddleOfManyLinksKeepsNoneOfThem) {
-  db().exec("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
-            "INSERT INTO file (file, directory, site, name) SELECT i, 1, 1, 'ftp' || i FROM n");
+  db().exec(
+      "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+      "INSERT INTO file (file, directory, site, name) SELECT i, 1, 1, 'ftp' || i FROM n");
   db().exec("INSERT INTO IndexLink (\"Index\", File) VALUES (2, 5)");
-  db().exec("CREATE TRIGGER refuse BEFORE INSERT ON IndexLink WHEN NEW.File = 230 BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  db().exec(
+      "CREATE TRIGGER refuse BEFORE INSERT ON IndexLink WHEN NEW.File = 230 BEGIN SELECT RAISE(ABORT, 'disk full'); END");
   loadKeywordList(ws);
   EXPECT_THROW(refreshAllKeywords(ws, progress), SQLite::Exception);
   EXPECT_EQ(links(), std::vector<std::string>{"2|5"});
@@ -343,7 +356,8 @@ TEST_F(KeywordIndexTest, FailureInTheMiddleOfManyLinksKeepsNoneOfThem) {
 
 TEST_F(KeywordIndexTest, RefreshThatFailsLeavesTheLinksAsTheyWere) {
   db().exec("INSERT INTO IndexLink (\"Index\", File) VALUES (2, 5)");
-  db().exec("CREATE TRIGGER refuse BEFORE INSERT ON IndexLink WHEN NEW.File = 3 BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  db().exec(
+      "CREATE TRIGGER refuse BEFORE INSERT ON IndexLink WHEN NEW.File = 3 BEGIN SELECT RAISE(ABORT, 'disk full'); END");
   loadKeywordList(ws);
   EXPECT_THROW(refreshAllKeywords(ws, progress), SQLite::Exception);
   EXPECT_EQ(links(), std::vector<std::string>{"2|5"});
@@ -367,10 +381,12 @@ TEST_F(KeywordIndexTest, WordTooLongForAKeywordIsRefusedAndLeftOutOfTheRefreshes
   const auto told = refreshAllKeywords(ws, progress);
   ASSERT_TRUE(told.has_value());
   EXPECT_NE(told->find("A keyword entry was left out of the refresh: a keyword may have at most 1,000 characters."),
-            std::string::npos) << *told;
+            std::string::npos)
+      << *told;
   EXPECT_NE(told->find("(1,001 characters)"), std::string::npos) << *told;
   EXPECT_EQ(test::queryInt(db(), "SELECT count(*) FROM IndexLink WHERE \"Index\" = 5"), 0);
-  EXPECT_EQ(test::queryInt(db(), "SELECT count(*) FROM IndexLink WHERE \"Index\" = 2"), 3) << "the other words are refreshed";
+  EXPECT_EQ(test::queryInt(db(), "SELECT count(*) FROM IndexLink WHERE \"Index\" = 2"), 3)
+      << "the other words are refreshed";
 
   ASSERT_TRUE(ws.data.index.findKey(5));
   db().exec("INSERT INTO IndexLink (\"Index\", File) VALUES (5, 1)");
@@ -384,14 +400,16 @@ TEST_F(KeywordIndexTest, WordTooLongForAKeywordIsRefusedAndLeftOutOfTheRefreshes
   ws.data.index.setField("word", tooLong);
   const auto refused = saveKeywordWord(ws);
   ASSERT_TRUE(refused.has_value());
-  EXPECT_EQ(*refused, "A keyword may have at most 1,000 characters; this one has 1,001. Shorten it; the entry keeps its "
-                      "earlier word.");
+  EXPECT_EQ(*refused,
+            "A keyword may have at most 1,000 characters; this one has 1,001. Shorten it; the entry keeps its "
+            "earlier word.");
   EXPECT_EQ(test::queryRows(db(), "SELECT word FROM \"Index\" WHERE entry = 2"), std::vector<std::string>{"ftp"});
   EXPECT_EQ(ws.data.index.currentKey(), std::optional<Key>(2));
   EXPECT_EQ(ws.data.index.currentValue("word"), std::optional<std::string>("ftp"));
   ws.data.index.setField("word", longest);
   EXPECT_FALSE(saveKeywordWord(ws).has_value());
-  EXPECT_EQ(test::queryRows(db(), "SELECT length(word) FROM \"Index\" WHERE entry = 2"), std::vector<std::string>{"1000"});
+  EXPECT_EQ(test::queryRows(db(), "SELECT length(word) FROM \"Index\" WHERE entry = 2"),
+            std::vector<std::string>{"1000"});
 }
 
 }  // namespace

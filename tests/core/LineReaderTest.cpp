@@ -46,22 +46,24 @@ std::string bigLine(std::size_t n) { return std::string(n, 'x'); }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, LineReaderCases,
-    ::testing::Values(
-        ReaderCase{"empty", "", {}},
-        ReaderCase{"lf", "a\nb\n", {"a", "b"}},
-        ReaderCase{"crlf", "a\r\nb\r\n", {"a", "b"}},
-        ReaderCase{"mixed_endings", "a\r\nb\nc\r\n", {"a", "b", "c"}},
-        ReaderCase{"last_line_without_line_feed", "a\nlast", {"a", "last"}},
-        ReaderCase{"only_first_carriage_return_goes", "a\rb\rc\n", {"ab\rc"}},
-        ReaderCase{"empty_line_is_one_blank", "\n\r\nx\n", {" ", " ", "x"}},
-        ReaderCase{"ctrl_z_after_last_line", "a\n\x1a", {"a"}},
-        ReaderCase{"ctrl_z_ending_last_line", "a\nb\x1a", {"a", "b"}},
-        ReaderCase{"ctrl_z_inside_is_text", "a\x1a" "b\n", {"a\x1a" "b"}},
-        ReaderCase{"only_the_last_ctrl_z_goes", "a\n\x1a\x1a", {"a", "\x1a"}},
-        ReaderCase{"carriage_returns_only", "a\rb\rc", {"ab\rc"}},
-        ReaderCase{"line_longer_than_the_buffer", bigLine(200000) + "\nz\n", {bigLine(200000), "z"}},
-        ReaderCase{"nul_byte_is_not_text", std::string("a\nb\0c\n", 6), {"a"}, true},
-        ReaderCase{"nul_in_last_line", std::string("ok\nx\0", 5), {"ok"}, true}),
+    ::testing::Values(ReaderCase{"empty", "", {}}, ReaderCase{"lf", "a\nb\n", {"a", "b"}},
+                      ReaderCase{"crlf", "a\r\nb\r\n", {"a", "b"}},
+                      ReaderCase{"mixed_endings", "a\r\nb\nc\r\n", {"a", "b", "c"}},
+                      ReaderCase{"last_line_without_line_feed", "a\nlast", {"a", "last"}},
+                      ReaderCase{"only_first_carriage_return_goes", "a\rb\rc\n", {"ab\rc"}},
+                      ReaderCase{"empty_line_is_one_blank", "\n\r\nx\n", {" ", " ", "x"}},
+                      ReaderCase{"ctrl_z_after_last_line", "a\n\x1a", {"a"}},
+                      ReaderCase{"ctrl_z_ending_last_line", "a\nb\x1a", {"a", "b"}},
+                      ReaderCase{"ctrl_z_inside_is_text",
+                                 "a\x1a"
+                                 "b\n",
+                                 {"a\x1a"
+                                  "b"}},
+                      ReaderCase{"only_the_last_ctrl_z_goes", "a\n\x1a\x1a", {"a", "\x1a"}},
+                      ReaderCase{"carriage_returns_only", "a\rb\rc", {"ab\rc"}},
+                      ReaderCase{"line_longer_than_the_buffer", bigLine(200000) + "\nz\n", {bigLine(200000), "z"}},
+                      ReaderCase{"nul_byte_is_not_text", std::string("a\nb\0c\n", 6), {"a"}, true},
+                      ReaderCase{"nul_in_last_line", std::string("ok\nx\0", 5), {"ok"}, true}),
     [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(LineReader, NulByteAfterTheFirstBufferIsFound) {

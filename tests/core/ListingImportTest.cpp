@@ -76,11 +76,12 @@ TEST_F(ListingImportTest, AListingInAMirrorLayoutImportsAtOnceUnderItsHostAndFol
   EXPECT_EQ(import(listing), ImportRun::Committed);
   EXPECT_TRUE(question.asked().empty());
   EXPECT_TRUE(messages.shown().empty());
-  EXPECT_EQ(files(), (std::vector<std::string>{
-                         "ftp.cica.example/pub/win3/util/4acalc.zip|1992-12-13|-|Calculator Utility|0|-1",
-                         "ftp.cica.example/pub/win3/util/4win110.zip|1991-08-21|-|A 4DOS-Like Shell for Windows (ver 1.10)|0|-1",
-                         "ftp.cica.example/pub/win3/util/5in1.zip|1991-05-13|-|Collection of Utilities for Windows|0|-1",
-                     }));
+  EXPECT_EQ(files(),
+            (std::vector<std::string>{
+                "ftp.cica.example/pub/win3/util/4acalc.zip|1992-12-13|-|Calculator Utility|0|-1",
+                "ftp.cica.example/pub/win3/util/4win110.zip|1991-08-21|-|A 4DOS-Like Shell for Windows (ver 1.10)|0|-1",
+                "ftp.cica.example/pub/win3/util/5in1.zip|1991-05-13|-|Collection of Utilities for Windows|0|-1",
+            }));
 }
 
 // A newer listing of the same directory: what vanished is marked deleted, what came is new, and
@@ -96,12 +97,13 @@ TEST_F(ListingImportTest, ANewerListingIsReconciledAndTheSameOneAsksFirst) {
   fs::last_write_time(listing, fs::last_write_time(listing) + std::chrono::hours(24));
   ASSERT_EQ(import(listing), ImportRun::Committed);
   EXPECT_TRUE(messages.shown().empty());
-  EXPECT_EQ(files(), (std::vector<std::string>{
-                         "ftp.cica.example/util/4acalc.zip|1993-01-01|-|Calculator Utility 2|0|0",
-                         "ftp.cica.example/util/4win110.zip|1991-08-21|-|A 4DOS-Like Shell for Windows (ver 1.10)|-1|-1",
-                         "ftp.cica.example/util/5in1.zip|1991-05-13|-|Collection of Utilities for Windows|-1|-1",
-                         "ftp.cica.example/util/zzz.zip|1993-01-02|-|New here|0|-1",
-                     }));
+  EXPECT_EQ(files(),
+            (std::vector<std::string>{
+                "ftp.cica.example/util/4acalc.zip|1993-01-01|-|Calculator Utility 2|0|0",
+                "ftp.cica.example/util/4win110.zip|1991-08-21|-|A 4DOS-Like Shell for Windows (ver 1.10)|-1|-1",
+                "ftp.cica.example/util/5in1.zip|1991-05-13|-|Collection of Utilities for Windows|-1|-1",
+                "ftp.cica.example/util/zzz.zip|1993-01-02|-|New here|0|-1",
+            }));
   EXPECT_EQ(rows("SELECT userdsc, notes FROM file WHERE name = '4acalc.zip'"), std::vector<std::string>{"mine|kept"});
 
   const auto before = files();
@@ -129,7 +131,8 @@ TEST_F(ListingImportTest, ANewerListingOfEveryFormatIsReconciled) {
        }},
       {"cd", "00-INDEX.TXT",
        [](const std::vector<std::string>& files) {
-         std::string text = "A disc\npath: \\pub\n----------\nName             Size    Date    Description\n----------\n";
+         std::string text =
+             "A disc\npath: \\pub\n----------\nName             Size    Date    Description\n----------\n";
          for (const auto& f : files) text += f + std::string(14 - f.size(), ' ') + "1234  01-02-94  about " + f + "\n";
          return text;
        }},
@@ -313,23 +316,26 @@ TEST_F(ListingImportTest, AFolderIsOneImportOfEveryDirectory) {
   EXPECT_TRUE(question.asked().empty()) << "the host folder names the site";
   std::vector<std::string> names;
   for (const std::string& row : files()) names.push_back(row.substr(0, row.find('|', row.find('|') + 1)));
-  EXPECT_EQ(names, (std::vector<std::string>{
-                       "ftp.walnut.example/pub/readme.txt|" + rows("SELECT date FROM file WHERE name = 'readme.txt'")[0],
-                       "ftp.walnut.example/win3/access/ACCESSV.ZIP|-",
-                       "ftp.walnut.example/win3/access/ACC_KB.ZIP|-",
-                       "ftp.walnut.example/win3/util/4acalc.zip|1992-12-13",
-                   }));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{
+                "ftp.walnut.example/pub/readme.txt|" + rows("SELECT date FROM file WHERE name = 'readme.txt'")[0],
+                "ftp.walnut.example/win3/access/ACCESSV.ZIP|-",
+                "ftp.walnut.example/win3/access/ACC_KB.ZIP|-",
+                "ftp.walnut.example/win3/util/4acalc.zip|1992-12-13",
+            }));
   EXPECT_EQ(rows("SELECT size FROM file WHERE name = 'readme.txt'"), std::vector<std::string>{"6"});
   EXPECT_EQ(rows("SELECT count(*) FROM directory WHERE name IN ('empty', 'loop')"), std::vector<std::string>{"1"});
   EXPECT_EQ(rows("SELECT count(*) FROM site"), std::vector<std::string>{"1"});
   bool saidSkipped = false;
-  for (const std::string& status : window.statuses) saidSkipped |= status.find("1 folder was skipped") != std::string::npos;
+  for (const std::string& status : window.statuses)
+    saidSkipped |= status.find("1 folder was skipped") != std::string::npos;
   EXPECT_TRUE(saidSkipped);
 
   // Abort in the middle keeps nothing of a second, newer import.
   write("cd/ftp.walnut.example/win3/util/00_INDEX.TXT", "zzz.zip         930101  Newer\n");
-  fs::last_write_time(dir.file("cd/ftp.walnut.example/win3/util/00_INDEX.TXT"),
-                      fs::last_write_time(dir.file("cd/ftp.walnut.example/win3/util/00_INDEX.TXT")) + std::chrono::hours(1));
+  fs::last_write_time(
+      dir.file("cd/ftp.walnut.example/win3/util/00_INDEX.TXT"),
+      fs::last_write_time(dir.file("cd/ftp.walnut.example/win3/util/00_INDEX.TXT")) + std::chrono::hours(1));
   const auto before = files();
   window.abortAfterYields = window.yields + 3;
   window.abortFlag = &workspace.startup.flags.abort;

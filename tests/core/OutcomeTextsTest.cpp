@@ -6,10 +6,19 @@ namespace foliot {
 namespace {
 
 TEST(OutcomeTextsTest, SizesInTheirUnit) {
-  struct Case { std::int64_t bytes; const char* shown; };
+  struct Case {
+    std::int64_t bytes;
+    const char* shown;
+  };
   const Case cases[] = {
-      {0, "0 bytes"},         {1, "1 byte"},           {1023, "1023 bytes"},      {1024, "1.0 KB"},
-      {10 * 1024 - 1, "10.0 KB"}, {250 * 1024, "250 KB"}, {300LL << 20, "300 MB"}, {(5LL << 30) / 2, "2.5 GB"},
+      {0, "0 bytes"},
+      {1, "1 byte"},
+      {1023, "1023 bytes"},
+      {1024, "1.0 KB"},
+      {10 * 1024 - 1, "10.0 KB"},
+      {250 * 1024, "250 KB"},
+      {300LL << 20, "300 MB"},
+      {(5LL << 30) / 2, "2.5 GB"},
       {3LL << 40, "3.0 TB"},
   };
   for (const Case& c : cases) EXPECT_EQ(sizeText(c.bytes), c.shown) << c.bytes;

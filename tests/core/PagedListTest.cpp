@@ -91,11 +91,12 @@ std::vector<std::vector<std::int64_t>> visits(std::int64_t n) {
 TEST_F(PagedList, EveryOrderReadsTheWholeStatementsRowsAndFindsEachKey) {
   // Directory 4's files lie far apart among the keys (added by later listings): its list reads
   // them by its index, where directory 2's are read as one range of the table.
-  db().exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
-            "INSERT INTO file (file, directory, site, name, date, dsc, userdsc, new, deleted, retrieve) "
-            "SELECT 5000 + i * 40, 4, 1, 'S' || (i % 50), '1995-0' || (1 + i % 9) || '-01', 'e' || (i % 60), "
-            "  CASE WHEN i % 3 = 0 THEN NULL ELSE 'v' || (i % 7) END, -(i % 2), -(i % 3 = 1), -(i % 5 = 2) "
-            "FROM n");
+  db().exec(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+      "INSERT INTO file (file, directory, site, name, date, dsc, userdsc, new, deleted, retrieve) "
+      "SELECT 5000 + i * 40, 4, 1, 'S' || (i % 50), '1995-0' || (1 + i % 9) || '-01', 'e' || (i % 60), "
+      "  CASE WHEN i % 3 = 0 THEN NULL ELSE 'v' || (i % 7) END, -(i % 2), -(i % 3 = 1), -(i % 5 = 2) "
+      "FROM n");
   const int modes[] = {10, 11, 12, 13, 14, 15, 16, 0, 1, 2, 3, 4, 5, 6, 100, 101, 102, 103, 104, 105, 106};
   for (const int given : modes) {
     SCOPED_TRACE("mode " + std::to_string(given));
@@ -220,7 +221,12 @@ TEST_F(CountedLater, TheLastRowAndAFindBeyondTheFirstPageAreCountedAtOnce) {
     std::int64_t row;
   };
   const Case cases[] = {
-      {"last row", [](DataSource& d) { d.learnLength(); d.setCurrentRow(d.rowCount() - 1); }, kFiles - 1},
+      {"last row",
+       [](DataSource& d) {
+         d.learnLength();
+         d.setCurrentRow(d.rowCount() - 1);
+       },
+       kFiles - 1},
       {"find", [&](DataSource& d) { ASSERT_TRUE(d.findKey(expected[1000])); }, 1000},
   };
   for (const Case& c : cases) {
@@ -277,9 +283,10 @@ TEST_F(CountedLater, ACountOfAnEarlierStateIsTakenAgain) {
     ASSERT_TRUE(calls_.runUntil([&] { return data->lengthKnown(); }));
     EXPECT_EQ(data->rowCount(), c.files);
     EXPECT_EQ(data->keyAt(c.files - 1), wholeKeys(fileListSource(10, 0)).back());
-    EXPECT_EQ(SQLite::Statement(db(), "SELECT count(*) FROM file WHERE userdsc = 'mine' AND file = " +
-                                          std::to_string(first)).executeStep(),
-              true);
+    EXPECT_EQ(
+        SQLite::Statement(db(), "SELECT count(*) FROM file WHERE userdsc = 'mine' AND file = " + std::to_string(first))
+            .executeStep(),
+        true);
   }
 }
 

@@ -49,17 +49,20 @@ class ReconcilerTest : public ::testing::Test {
 
 std::string index(const std::string& path, const std::string& lastUpdated, const std::string& body,
                   const std::string& host = "host1", const std::string& title = "Windows files") {
-  return "**  Index of " + title + " in ~ftp" + path + " at " + host + " [10.0.0.1]  **\n**  Last Updated: " +
-         lastUpdated + "  **\n\n" + body;
+  return "**  Index of " + title + " in ~ftp" + path + " at " + host +
+         " [10.0.0.1]  **\n**  Last Updated: " + lastUpdated + "  **\n\n" + body;
 }
 
 TEST_F(ReconcilerTest, FirstImportAddsSiteEveryLevelAndTheFiles) {
   ASSERT_EQ(import(index("/pub/win3", "09/15/94", "SETUP.EXE   940915 Installer\nNOTES.TXT   940901\tRelease notes\n")),
             ImportOutcome::Completed);
-  EXPECT_EQ(test::queryRows(db(), "SELECT site, ipname, ipaddress FROM site"), std::vector<std::string>{"1|host1|10.0.0.1"});
+  EXPECT_EQ(test::queryRows(db(), "SELECT site, ipname, ipaddress FROM site"),
+            std::vector<std::string>{"1|host1|10.0.0.1"});
   // Intermediate levels get only name, above and site; the last level gets title and lastup.
-  EXPECT_EQ(test::queryRows(db(), "SELECT directory, site, above, name, dsc, userdsc, lastup FROM directory ORDER BY directory"),
-            (std::vector<std::string>{"1|1|0|pub|NULL|NULL|NULL", "2|1|1|win3|Windows files|Windows files|09/15/94    "}));
+  EXPECT_EQ(
+      test::queryRows(db(),
+                      "SELECT directory, site, above, name, dsc, userdsc, lastup FROM directory ORDER BY directory"),
+      (std::vector<std::string>{"1|1|0|pub|NULL|NULL|NULL", "2|1|1|win3|Windows files|Windows files|09/15/94    "}));
   EXPECT_EQ(files(), (std::vector<std::string>{"SETUP.EXE|1994-09-15|Installer|Installer|-1|0|0",
                                                "NOTES.TXT|1994-09-01|Release notes|Release notes|-1|0|0"}));
   EXPECT_EQ(navigation.currentSite, 1);
@@ -70,7 +73,8 @@ TEST_F(ReconcilerTest, FirstImportAddsSiteEveryLevelAndTheFiles) {
   EXPECT_EQ(window.counters[2], 2);
   EXPECT_EQ(window.counters[3], 0);
   EXPECT_NE(std::find(window.statuses.begin(), window.statuses.end(), " Got site...host1"), window.statuses.end());
-  EXPECT_NE(std::find(window.statuses.begin(), window.statuses.end(), " Got directory...Windows files"), window.statuses.end());
+  EXPECT_NE(std::find(window.statuses.begin(), window.statuses.end(), " Got directory...Windows files"),
+            window.statuses.end());
 }
 
 TEST_F(ReconcilerTest, ImportingTheSameListingTwiceAsksFirst) {
@@ -95,10 +99,12 @@ TEST_F(ReconcilerTest, NewerListingMarksVanishedFilesAndAddsNewOnes) {
   ASSERT_EQ(import(index("/pub", "1", "KEEP.ZIP 940101 old text\nGONE.ZIP 940101 gone\n")), ImportOutcome::Completed);
   db().exec("UPDATE file SET retrieve = -1, notes = 'mine' WHERE name = 'GONE.ZIP'");
   ASSERT_EQ(import(index("/pub", "2", "KEEP.ZIP 950202 new text\nNEW.ZIP 950303 fresh\n")), ImportOutcome::Completed);
-  EXPECT_EQ(test::queryRows(db(), "SELECT name, date, dsc, userdsc, new, updated, deleted, retrieve, notes FROM file ORDER BY file"),
-            (std::vector<std::string>{"KEEP.ZIP|1995-02-02|new text|old text|0|-1|0|0|NULL",
-                                      "GONE.ZIP|1994-01-01|gone|gone|-1|0|-1|-1|mine",
-                                      "NEW.ZIP|1995-03-03|fresh|fresh|-1|0|0|0|NULL"}));
+  EXPECT_EQ(
+      test::queryRows(
+          db(), "SELECT name, date, dsc, userdsc, new, updated, deleted, retrieve, notes FROM file ORDER BY file"),
+      (std::vector<std::string>{"KEEP.ZIP|1995-02-02|new text|old text|0|-1|0|0|NULL",
+                                "GONE.ZIP|1994-01-01|gone|gone|-1|0|-1|-1|mine",
+                                "NEW.ZIP|1995-03-03|fresh|fresh|-1|0|0|0|NULL"}));
   EXPECT_EQ(test::queryText(db(), "SELECT lastup FROM directory WHERE name = 'pub'"), "2    ");
 }
 
@@ -120,26 +126,29 @@ TEST_F(ReconcilerTest, EmptyBodyMarksEveryFileOfTheDirectoryDeleted) {
 // The rows a listing does not name are found only after its last line: each kind below must end
 // as if every file of the directory had been marked deleted before the first line.
 TEST_F(ReconcilerTest, FilesNoLineNamesAreMarkedDeletedAtTheEnd) {
-  ASSERT_EQ(import(index("/pub", "1", "SAME.ZIP 940101 a\nTWIN.ZIP 940101 b\nGONE.ZIP 940101 c\nBACK.ZIP 940101 d\n"
-                                      "OLDER.ZIP 940101 o\n")),
+  ASSERT_EQ(import(index("/pub", "1",
+                         "SAME.ZIP 940101 a\nTWIN.ZIP 940101 b\nGONE.ZIP 940101 c\nBACK.ZIP 940101 d\n"
+                         "OLDER.ZIP 940101 o\n")),
             ImportOutcome::Completed);
   ASSERT_EQ(import(index("/pub", "2", "SAME.ZIP 940101 a\nTWIN.ZIP 940101 b\nGONE.ZIP 940101 c\n")),
             ImportOutcome::Completed);
   // A second row of one name (the line finds the older), a row of the directory stored under
   // another site (no line finds it), and a row already marked that keeps its mark as it is.
-  db().exec("INSERT INTO file (directory, site, name, dsc, deleted) SELECT directory, site, 'twin.zip', 'second row', 0 "
-            "FROM directory WHERE name = 'pub' UNION ALL SELECT directory, 9, 'SAME.ZIP', 'other site', 0 FROM directory "
-            "WHERE name = 'pub'");
+  db().exec(
+      "INSERT INTO file (directory, site, name, dsc, deleted) SELECT directory, site, 'twin.zip', 'second row', 0 "
+      "FROM directory WHERE name = 'pub' UNION ALL SELECT directory, 9, 'SAME.ZIP', 'other site', 0 FROM directory "
+      "WHERE name = 'pub'");
   db().exec("UPDATE file SET notes = 'my note', retrieve = -1 WHERE name IN ('GONE.ZIP', 'BACK.ZIP')");
-  ASSERT_EQ(import(index("/pub", "3", "same.zip 950505 e\nTWIN.ZIP 950505 f\nBACK.ZIP 950505 g\nNEW.ZIP 950505 h\n"
-                                      "NEW.ZIP 950606 i\n")),
+  ASSERT_EQ(import(index("/pub", "3",
+                         "same.zip 950505 e\nTWIN.ZIP 950505 f\nBACK.ZIP 950505 g\nNEW.ZIP 950505 h\n"
+                         "NEW.ZIP 950606 i\n")),
             ImportOutcome::Completed);
-  EXPECT_EQ(test::queryRows(db(), "SELECT site, name, dsc, new, updated, deleted, retrieve, notes FROM file ORDER BY file"),
-            (std::vector<std::string>{"1|SAME.ZIP|e|0|-1|0|0|NULL", "1|TWIN.ZIP|f|0|-1|0|0|NULL",
-                                      "1|GONE.ZIP|c|0|-1|-1|-1|my note", "1|BACK.ZIP|g|0|-1|0|-1|my note",
-                                      "1|OLDER.ZIP|o|-1|0|-1|0|NULL",
-                                      "1|twin.zip|second row|0|0|-1|0|NULL", "9|SAME.ZIP|other site|0|0|-1|0|NULL",
-                                      "1|NEW.ZIP|i|0|-1|0|0|NULL"}));
+  EXPECT_EQ(
+      test::queryRows(db(), "SELECT site, name, dsc, new, updated, deleted, retrieve, notes FROM file ORDER BY file"),
+      (std::vector<std::string>{"1|SAME.ZIP|e|0|-1|0|0|NULL", "1|TWIN.ZIP|f|0|-1|0|0|NULL",
+                                "1|GONE.ZIP|c|0|-1|-1|-1|my note", "1|BACK.ZIP|g|0|-1|0|-1|my note",
+                                "1|OLDER.ZIP|o|-1|0|-1|0|NULL", "1|twin.zip|second row|0|0|-1|0|NULL",
+                                "9|SAME.ZIP|other site|0|0|-1|0|NULL", "1|NEW.ZIP|i|0|-1|0|0|NULL"}));
 }
 
 // A listing of many directories (an ls-lR) may name one directory twice: the files of its first
@@ -150,7 +159,7 @@ TEST_F(ReconcilerTest, ADirectoryNamedTwiceInOneImportKeepsTheFilesOfBothParts) 
   SQLite::Transaction transaction(db());
   Reconciler reconciler(db(), navigation, counters, window, messages);
   reconciler.addSite("host1", "10.0.0.1");
-  FileLine line{"FIRST.ZIP", "1995-01-01", "first part"};
+  FileLine line{"FIRST.ZIP", "1995-01-01", "first part", std::nullopt};
   ASSERT_TRUE(reconciler.addListedDirectory("/a", std::nullopt, "2"));
   reconciler.addFile(line);
   ASSERT_TRUE(reconciler.addListedDirectory("/c", std::nullopt, "2"));
@@ -161,9 +170,11 @@ TEST_F(ReconcilerTest, ADirectoryNamedTwiceInOneImportKeepsTheFilesOfBothParts) 
   reconciler.addFile(line);
   reconciler.finish();
   transaction.commit();
-  EXPECT_EQ(test::queryRows(db(), "SELECT d.name, f.name, f.deleted FROM file AS f JOIN directory AS d "
-                                  "ON d.directory = f.directory ORDER BY f.file"),
-            (std::vector<std::string>{"a|OLD.ZIP|-1", "a|STAY.ZIP|0", "b|OLD.ZIP|0", "a|FIRST.ZIP|0", "c|ELSEWHERE.ZIP|0"}));
+  EXPECT_EQ(
+      test::queryRows(db(),
+                      "SELECT d.name, f.name, f.deleted FROM file AS f JOIN directory AS d "
+                      "ON d.directory = f.directory ORDER BY f.file"),
+      (std::vector<std::string>{"a|OLD.ZIP|-1", "a|STAY.ZIP|0", "b|OLD.ZIP|0", "a|FIRST.ZIP|0", "c|ELSEWHERE.ZIP|0"}));
 }
 
 TEST_F(ReconcilerTest, IntermediateLevelImportedLaterGetsItsTitleAndAnEmptyLocalDescription) {
@@ -173,7 +184,8 @@ TEST_F(ReconcilerTest, IntermediateLevelImportedLaterGetsItsTitleAndAnEmptyLocal
     db().exec(std::string("UPDATE directory SET userdsc = ") + emptied + ", dsc = NULL WHERE name = 'pub'");
     ASSERT_EQ(import(index("/pub", emptied, "", "host1", "Public")), ImportOutcome::Completed);
     EXPECT_EQ(test::queryRows(db(), "SELECT dsc, userdsc FROM directory WHERE name = 'pub'"),
-              std::vector<std::string>{"Public|Public"}) << emptied;
+              std::vector<std::string>{"Public|Public"})
+        << emptied;
   }
 }
 
@@ -193,7 +205,8 @@ TEST_F(ReconcilerTest, UsersOwnDescriptionsAreNeverOverwritten) {
 TEST_F(ReconcilerTest, SiteIsFoundByHostNameAndKeepsItsAddress) {
   ASSERT_EQ(import(index("/a", "1", "")), ImportOutcome::Completed);
   ASSERT_EQ(import("**  Index of B in /b at HOST1 [192.0.2.99]  **\n**  x  **\n\n"), ImportOutcome::Completed);
-  EXPECT_EQ(test::queryRows(db(), "SELECT site, ipname, ipaddress FROM site"), std::vector<std::string>{"1|host1|10.0.0.1"});
+  EXPECT_EQ(test::queryRows(db(), "SELECT site, ipname, ipaddress FROM site"),
+            std::vector<std::string>{"1|host1|10.0.0.1"});
   EXPECT_EQ(counters.sitesAdded, 0);
   EXPECT_EQ(test::queryInt(db(), "SELECT count(*) FROM directory WHERE site = 1"), 2);
 }
@@ -207,7 +220,8 @@ TEST_F(ReconcilerTest, PathShapes) {
 }
 
 TEST_F(ReconcilerTest, NamesWithQuotesAndOtherCharactersAreStoredAndFoundAgain) {
-  const std::string listing = index("/o'b/x; DROP TABLE file", "1", "it's.zip 940101 O'Brien's \"tool\"\n", "ftp.o'b.ie");
+  const std::string listing =
+      index("/o'b/x; DROP TABLE file", "1", "it's.zip 940101 O'Brien's \"tool\"\n", "ftp.o'b.ie");
   ASSERT_EQ(import(listing), ImportOutcome::Completed);
   ASSERT_EQ(import(listing, {true}), ImportOutcome::Completed);
   EXPECT_EQ(test::queryRows(db(), "SELECT ipname FROM site"), std::vector<std::string>{"ftp.o'b.ie"});
@@ -218,8 +232,9 @@ TEST_F(ReconcilerTest, NamesWithQuotesAndOtherCharactersAreStoredAndFoundAgain) 
 
 TEST_F(ReconcilerTest, KeysAboveThirtyTwoBitsAreKeptWhole) {
   // The next keys lie far past 32767 and past 2^32.
-  db().exec("INSERT INTO sqlite_sequence (name, seq) VALUES ('site', 5000000000), ('directory', 5000000100), "
-            "('file', 5000000200)");
+  db().exec(
+      "INSERT INTO sqlite_sequence (name, seq) VALUES ('site', 5000000000), ('directory', 5000000100), "
+      "('file', 5000000200)");
   ASSERT_EQ(import(index("/pub/deep", "1", "A.ZIP 940101 a\n")), ImportOutcome::Completed);
   ASSERT_EQ(import(index("/pub/deep", "2", "A.ZIP 940101 a\nB.ZIP 940101 b\n")), ImportOutcome::Completed);
   EXPECT_EQ(navigation.currentSite, 5000000001);
@@ -269,11 +284,12 @@ TEST_F(ReconcilerTest, LentStatementsServeEveryImportAsItsOwnWould) {
 
 TEST_F(ReconcilerTest, EachFileLineCostsOneIndexedLookup) {
   db().exec("CREATE TEMP TABLE import_found (file INTEGER PRIMARY KEY)");
-  for (const char* sql : {"SELECT file FROM file WHERE site = 1 AND directory = 1 AND name = 'x' ORDER BY file LIMIT 1",
-                          "SELECT directory FROM directory WHERE name = 'x' AND site = 1 AND above = 0 ORDER BY directory LIMIT 1",
-                          "SELECT site FROM site WHERE ipname = 'x' ORDER BY site LIMIT 1",
-                          "UPDATE file SET deleted = -1 WHERE directory = 1 AND file <= 10 AND deleted IS NOT -1 "
-                          "AND file NOT IN (SELECT file FROM temp.import_found)"}) {
+  for (const char* sql :
+       {"SELECT file FROM file WHERE site = 1 AND directory = 1 AND name = 'x' ORDER BY file LIMIT 1",
+        "SELECT directory FROM directory WHERE name = 'x' AND site = 1 AND above = 0 ORDER BY directory LIMIT 1",
+        "SELECT site FROM site WHERE ipname = 'x' ORDER BY site LIMIT 1",
+        "UPDATE file SET deleted = -1 WHERE directory = 1 AND file <= 10 AND deleted IS NOT -1 "
+        "AND file NOT IN (SELECT file FROM temp.import_found)"}) {
     std::string plan;
     for (const std::string& row : test::queryRows(db(), std::string("EXPLAIN QUERY PLAN ") + sql)) plan += row + "\n";
     EXPECT_NE(plan.find("SEARCH"), std::string::npos) << sql << "\n" << plan;

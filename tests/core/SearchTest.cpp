@@ -75,7 +75,9 @@ Keys expected(SQLite::Database& db, const std::string& term, int order) {
   return keys;
 }
 
-Keys firstOf(const Keys& keys, std::size_t rows) { return Keys(keys.begin(), keys.begin() + std::min(rows, keys.size())); }
+Keys firstOf(const Keys& keys, std::size_t rows) {
+  return Keys(keys.begin(), keys.begin() + std::min(rows, keys.size()));
+}
 
 // The index holds exactly what the files hold: FTS5 checks it against `file`.
 bool indexMatchesFiles(SQLite::Database& db) {
@@ -96,7 +98,8 @@ void expectSearchesRight(SQLite::Database& db, const std::vector<std::string>& t
       EXPECT_EQ(keysOf(db, searchSource(term, order, 3)), firstOf(want, 3))
           << when << ": first screen of '" << term << "', order " << order;
       // Looked up by the rarest trigrams of its words.
-      EXPECT_EQ(keysOf(db, searchSource(term, order, &db)), want) << when << ", rarest: '" << term << "', order " << order;
+      EXPECT_EQ(keysOf(db, searchSource(term, order, &db)), want)
+          << when << ", rarest: '" << term << "', order " << order;
       EXPECT_EQ(keysOf(db, searchSource(term, order, 3, &db)), firstOf(want, 3))
           << when << ", rarest: first screen of '" << term << "', order " << order;
     }
@@ -113,8 +116,10 @@ struct FileRow {
 };
 
 void insertFiles(SQLite::Database& db, const std::vector<FileRow>& rows) {
-  SQLite::Statement insert(db, "INSERT INTO file (directory, site, name, date, dsc, userdsc, notes, deleted, retrieve, new) "
-                               "VALUES (1, 1, ?, ?, ?, ?, ?, ?, ?, ?)");
+  SQLite::Statement insert(
+      db,
+      "INSERT INTO file (directory, site, name, date, dsc, userdsc, notes, deleted, retrieve, new) "
+      "VALUES (1, 1, ?, ?, ?, ?, ?, ?, ?, ?)");
   for (const FileRow& r : rows) {
     int i = 1;
     for (const char* text : {r.name, r.date, r.dsc, r.userdsc, r.notes}) {
@@ -137,12 +142,20 @@ const std::vector<FileRow> kVariedFiles = {
     {"100PCT.ZIP", nullptr, "100% pure", "a_b c", nullptr, 0, -1, -1},
     {"CAFE.ZIP", "1995-01-01", "Caf\xc3\xa9 menu", "", nullptr, 0, 0, 0},
     {"CAFE2.ZIP", "1995-01-02", "CAF\xc3\x89 MENU", "CAF\xc3\x89 MENU", nullptr, 0, -1, 0},
-    {"NIHON.TXT", "1995-01-01", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe6\x96\x87", nullptr, nullptr, -1, -1, 0},
+    {"NIHON.TXT", "1995-01-01", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe6\x96\x87", nullptr, nullptr, -1,
+     -1, 0},
     {"ABCXBCD.ZIP", "1993-03-03", "abcxbcd", nullptr, nullptr, 0, 0, -1},
     {"QUOTE.TXT", "1993-03-03", "say \"hi\" it's", nullptr, "back\\slash", 0, -1, 0},
     {nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 0},
-    {"UPPER.DOC", "1996-06-06", "\xc3\x9c" "BER Stra\xc3\x9f" "e", nullptr, nullptr, -1, 0, -1},
-    {"lower.doc", "1996-06-07", "", "\xc3\xbc" "ber alles", "\xc3\xbc", 0, 0, -1},
+    {"UPPER.DOC", "1996-06-06",
+     "\xc3\x9c"
+     "BER Stra\xc3\x9f"
+     "e",
+     nullptr, nullptr, -1, 0, -1},
+    {"lower.doc", "1996-06-07", "",
+     "\xc3\xbc"
+     "ber alles",
+     "\xc3\xbc", 0, 0, -1},
     {"a", "1990-01-01", "b", "", "", 0, 0, 0},
     {"pct100.zip", "1990-01-01", "100 percent", "100%", nullptr, 0, 0, 0},
     {"uscore.zip", "1997-07-07", "a b", "axb", nullptr, 0, -1, -1},
@@ -152,12 +165,46 @@ const std::vector<FileRow> kVariedFiles = {
 // Short and long, in any letter case, outside ASCII, with LIKE's and FTS5's special characters,
 // across two columns, with trigrams that are there but not side by side, and found nowhere.
 const std::vector<std::string> kTerms = {
-    "",        "a",         "A",          "zi",         "%",          "_",          "\\",        "\xc3\xa9",
-    "ab",      "setup",     "SETUP",      "tup.e",      "100%",       "0%",         "a_b",       "a b",
-    "%_%",     "\"hi\"",    "it's",       "back\\s",    "caf\xc3\xa9", "CAF\xc3\x89", "Caf\xc3\xa9",
-    "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e", "\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae", "\xc3\xbc" "ber",
-    "\xc3\x9c" "BER",  "stra\xc3\x9f" "e", "abcd",  "bcd",      "xbc",       "no such text", "menu",
-    "Installer for Windows", "r for W", "r, s",  "' OR 1=1 --",
+    "",
+    "a",
+    "A",
+    "zi",
+    "%",
+    "_",
+    "\\",
+    "\xc3\xa9",
+    "ab",
+    "setup",
+    "SETUP",
+    "tup.e",
+    "100%",
+    "0%",
+    "a_b",
+    "a b",
+    "%_%",
+    "\"hi\"",
+    "it's",
+    "back\\s",
+    "caf\xc3\xa9",
+    "CAF\xc3\x89",
+    "Caf\xc3\xa9",
+    "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e",
+    "\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae",
+    "\xc3\xbc"
+    "ber",
+    "\xc3\x9c"
+    "BER",
+    "stra\xc3\x9f"
+    "e",
+    "abcd",
+    "bcd",
+    "xbc",
+    "no such text",
+    "menu",
+    "Installer for Windows",
+    "r for W",
+    "r, s",
+    "' OR 1=1 --",
 };
 
 class SearchTest : public ::testing::Test {
@@ -194,13 +241,17 @@ TEST_F(SearchTest, LetterCaseIsIgnoredForAsciiLettersOnly) {
   };
   const Case cases[] = {
       {"sEtUp", {"SETUP.EXE", "SETUP.EXE", "setup.txt"}},
-      {"caf\xc3\xa9", {"CAFE.ZIP"}},                     // "Café menu", not "CAFÉ MENU"
-      {"CAF\xc3\x89", {"CAFE2.ZIP"}},                    // "CAFÉ MENU", not "Café menu"
+      {"caf\xc3\xa9", {"CAFE.ZIP"}},   // "Café menu", not "CAFÉ MENU"
+      {"CAF\xc3\x89", {"CAFE2.ZIP"}},  // "CAFÉ MENU", not "Café menu"
       {"cAf\xc3\xa9 M", {"CAFE.ZIP"}},
       {"menu", {"CAFE.ZIP", "CAFE2.ZIP"}},
-      {"\xc3\xbc" "ber", {"lower.doc"}},                 // not "ÜBER"
-      {"\xc3\x9c" "ber", {"UPPER.DOC"}},                 // not "über"
-      {"a_b", {"100PCT.ZIP"}},                           // not "axb"
+      {"\xc3\xbc"
+       "ber",
+       {"lower.doc"}},  // not "ÜBER"
+      {"\xc3\x9c"
+       "ber",
+       {"UPPER.DOC"}},          // not "über"
+      {"a_b", {"100PCT.ZIP"}},  // not "axb"
       {"100%", {"100PCT.ZIP", "pct100.zip"}},
   };
   for (const Case& c : cases) {
@@ -229,8 +280,9 @@ TEST_F(SearchTest, FirstScreenIsTheStartOfTheWholeListForCommonAndRareTerms) {
   const int files = kSearchFewCandidates + 2000;
   {
     SQLite::Transaction transaction(db());
-    SQLite::Statement insert(db(), "INSERT INTO file (directory, site, name, date, dsc, userdsc, deleted, retrieve, new) "
-                                   "VALUES (1, 1, ?, ?, ?, ?, ?, ?, ?)");
+    SQLite::Statement insert(db(),
+                             "INSERT INTO file (directory, site, name, date, dsc, userdsc, deleted, retrieve, new) "
+                             "VALUES (1, 1, ?, ?, ?, ?, ?, ?, ?)");
     for (int i = 0; i < files; ++i) {
       // Names and dates in another order than the keys; most files share a word, a few hold a
       // rare one, and many hold the trigrams of "abcd" but not side by side.
@@ -292,7 +344,8 @@ class SearchIndexTest : public SearchTest {
     ImportCounters counters;
     ImportFlags flags;
     Reconciler reconciler(db(), navigation, counters, window, messages);
-    ASSERT_EQ(importIndexFile(dir.file("index"), reconciler, window, messages, flags).outcome, ImportOutcome::Completed);
+    ASSERT_EQ(importIndexFile(dir.file("index"), reconciler, window, messages, flags).outcome,
+              ImportOutcome::Completed);
     reconciler.finish();
     transaction.commit();
   }
@@ -379,9 +432,10 @@ TEST_F(SearchIndexTest, AFailedCatchUpLeavesTheIndexAsItWas) {
   catchUpSearchIndex(db());
   import(listing("2", kNewerListing));
   const std::int64_t behind = searchIndexBacklog(db());
-  EXPECT_THROW(catchUpSearchIndex(db(), [](std::int64_t done, std::int64_t) {
-    if (done > 0) throw std::runtime_error("stopped");
-  }),
+  EXPECT_THROW(catchUpSearchIndex(db(),
+                                  [](std::int64_t done, std::int64_t) {
+                                    if (done > 0) throw std::runtime_error("stopped");
+                                  }),
                std::runtime_error);
   EXPECT_EQ(searchIndexBacklog(db()), behind);
   expectCatchUp(behind, "after a failed catch-up");
@@ -392,9 +446,10 @@ TEST_F(SearchIndexTest, AFailedCatchUpLeavesTheIndexAsItWas) {
 // A catalogue as version 1 of the program wrote it: no search index.
 void makeVersionOne(const std::string& path) {
   SQLite::Database db(path, SQLite::OPEN_READWRITE);
-  db.exec("DROP TRIGGER file_search_update; DROP TRIGGER file_search_delete; DROP TABLE file_search; "
-          "DROP TABLE file_search_state; DROP TABLE file_search_pending; ALTER TABLE file DROP COLUMN size; "
-          "ALTER TABLE System DROP COLUMN ListingSite; ALTER TABLE System DROP COLUMN ListingTop; PRAGMA user_version = 1");
+  db.exec(
+      "DROP TRIGGER file_search_update; DROP TRIGGER file_search_delete; DROP TABLE file_search; "
+      "DROP TABLE file_search_state; DROP TABLE file_search_pending; ALTER TABLE file DROP COLUMN size; "
+      "ALTER TABLE System DROP COLUMN ListingSite; ALTER TABLE System DROP COLUMN ListingTop; PRAGMA user_version = 1");
 }
 
 TEST_F(SearchIndexTest, VersionOneCatalogueGetsTheIndexOnceAndFindsTheSame) {
@@ -423,7 +478,8 @@ TEST_F(SearchIndexTest, VersionOneCatalogueGetsTheIndexOnceAndFindsTheSame) {
   EXPECT_EQ(searchIndexBacklog(db()), 0);
   EXPECT_TRUE(indexMatchesFiles(db()));
   for (const auto& [search, keys] : before) {
-    EXPECT_EQ(keysOf(db(), searchSource(search.first, search.second)), keys) << search.first << ", order " << search.second;
+    EXPECT_EQ(keysOf(db(), searchSource(search.first, search.second)), keys)
+        << search.first << ", order " << search.second;
   }
 
   // Once: a second upgrade finds nothing to do, and the next open needs none.
@@ -442,9 +498,10 @@ TEST_F(SearchIndexTest, AnInterruptedUpgradeLeavesVersionOne) {
   catalogue.reset();
   makeVersionOne(path());
   open();
-  EXPECT_THROW(upgradeCatalogue(db(), [](std::int64_t done, std::int64_t) {
-    if (done > 0) throw std::runtime_error("the window was closed");
-  }),
+  EXPECT_THROW(upgradeCatalogue(db(),
+                                [](std::int64_t done, std::int64_t) {
+                                  if (done > 0) throw std::runtime_error("the window was closed");
+                                }),
                std::runtime_error);
   EXPECT_TRUE(needsUpgrade(db()));
   EXPECT_EQ(test::queryInt(db(), "SELECT count(*) FROM sqlite_master WHERE name LIKE 'file_search%'"), 0);

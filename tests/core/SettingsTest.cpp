@@ -14,13 +14,15 @@ class SettingsTest : public ::testing::Test {
   SettingsTest() {
     test::makeCatalogue(dir.file("FOLIOT.mdb"));
     ws.catalogue = std::make_unique<Catalogue>(dir.file("FOLIOT.mdb"));
-    db().exec("INSERT INTO site (site, ipname) VALUES (1, 'host1'), (2, 'host2');"
-              "INSERT INTO directory (directory, site, above, name) VALUES (10, 1, 0, 'a'), (11, 1, 10, 'b'), (20, 2, 0, 'c');");
+    db().exec(
+        "INSERT INTO site (site, ipname) VALUES (1, 'host1'), (2, 'host2');"
+        "INSERT INTO directory (directory, site, above, name) VALUES (10, 1, 0, 'a'), (11, 1, 10, 'b'), (20, 2, 0, 'c');");
   }
   SQLite::Database& db() { return ws.catalogue->db(); }
   std::vector<std::string> systemRows() {
-    return test::queryRows(db(), "SELECT id, Active, DefaultSite, DefaultDir, editor, ShowMain, frmMainLeft, frmKeyTop "
-                                 "FROM System ORDER BY id");
+    return test::queryRows(db(),
+                           "SELECT id, Active, DefaultSite, DefaultDir, editor, ShowMain, frmMainLeft, frmKeyTop "
+                           "FROM System ORDER BY id");
   }
   SettingsLoad load() {
     geometry = {};
@@ -183,13 +185,15 @@ TEST_F(SettingsTest, SettingsRowsAreRepairedSilently) {
   ASSERT_EQ(load(), SettingsLoad::Ready);
   EXPECT_EQ(ws.navigation.currentSite, 1);
   EXPECT_EQ(ws.navigation.currentDirectory, 10);
-  EXPECT_EQ(test::queryRows(db(), "SELECT count(*), max(id), max(ShowMain), max(frmMainWidth) FROM System WHERE Active = -1"),
-            std::vector<std::string>{"1|2|-1|6705"});
+  EXPECT_EQ(
+      test::queryRows(db(), "SELECT count(*), max(id), max(ShowMain), max(frmMainWidth) FROM System WHERE Active = -1"),
+      std::vector<std::string>{"1|2|-1|6705"});
   // ... and with no site yet, it names none: the first-run message.
   db().exec("DELETE FROM System; DELETE FROM site");
   ws.navigation = {};
   EXPECT_EQ(load(), SettingsLoad::EndProgram);
-  EXPECT_EQ(test::queryRows(db(), "SELECT id, DefaultSite FROM System WHERE Active = -1"), std::vector<std::string>{"3|0"});
+  EXPECT_EQ(test::queryRows(db(), "SELECT id, DefaultSite FROM System WHERE Active = -1"),
+            std::vector<std::string>{"3|0"});
   db().exec("INSERT INTO site (site, ipname) VALUES (1, 'host1'), (2, 'host2')");
   // Several in use: the newest stays in use.
   db().exec("INSERT INTO System (Active, editor, DefaultSite, DefaultDir) VALUES (-1, 'newest', 2, 20)");

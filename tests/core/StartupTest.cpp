@@ -46,7 +46,8 @@ class StartupTest : public ::testing::Test {
   test::RecordingLauncher launcher;
 };
 
-const std::string kIndex = "**  Index of T in ~ftp/pub at host1 [10.0.0.1]  **\n**  Last Updated: 1  **\n\nA.ZIP 940101 a\n";
+const std::string kIndex =
+    "**  Index of T in ~ftp/pub at host1 [10.0.0.1]  **\n**  Last Updated: 1  **\n\nA.ZIP 940101 a\n";
 
 TEST_F(StartupTest, ImportIsCommittedAndTheMainWindowFollows) {
   EXPECT_EQ(start(index(kIndex)), StartupNext::ShowMainWindow);
@@ -84,7 +85,8 @@ TEST_F(StartupTest, RefusalsBeforeTheCatalogueIsTouched) {
       {"Foliot", "x.txt",
        "Error: It appears that you have changed the name of the\nFOLIOT executable.  It must be: foliot",
        "Error -- FOLIOT improperly renamed."},
-      {"foliot.bin", "", "Error: It appears that you have changed the name of the\nFOLIOT executable.  It must be: foliot",
+      {"foliot.bin", "",
+       "Error: It appears that you have changed the name of the\nFOLIOT executable.  It must be: foliot",
        "Error -- FOLIOT improperly renamed."},
       {"foliot", "listing.zip", "This appears to be a zip file.  Aborting.", ""},
   };
@@ -149,7 +151,8 @@ TEST_F(StartupTest, AbortRollsTheImportBackAndReopensTheCatalogue) {
 TEST_F(StartupTest, FilesThatAreNotTextEndTheProgramAndKeepNothing) {
   const std::string file = index(kIndex + std::string("B.ZIP 940101 \0binary\n", 21));
   EXPECT_EQ(start(file), StartupNext::EndProgram);
-  EXPECT_EQ(messageTexts(), std::vector<std::string>{"This file appears to be an invalid format, perhaps binary.\nAborting."});
+  EXPECT_EQ(messageTexts(),
+            std::vector<std::string>{"This file appears to be an invalid format, perhaps binary.\nAborting."});
   EXPECT_EQ(catalogueRows("SELECT count(*) FROM site UNION ALL SELECT count(*) FROM file"),
             (std::vector<std::string>{"0", "0"}));
 }
@@ -157,7 +160,8 @@ TEST_F(StartupTest, FilesThatAreNotTextEndTheProgramAndKeepNothing) {
 TEST_F(StartupTest, FileThatCannotBeOpenedIsNamedWithTheReason) {
   EXPECT_EQ(start(dir.file("missing.txt")), StartupNext::EndProgram);
   ASSERT_EQ(messages.shown().size(), 1u);
-  EXPECT_EQ(messages.shown()[0].text, "FOLIOT cannot open the file " + dir.file("missing.txt") + "\nNo such file or directory");
+  EXPECT_EQ(messages.shown()[0].text,
+            "FOLIOT cannot open the file " + dir.file("missing.txt") + "\nNo such file or directory");
   EXPECT_TRUE(launcher.starts.empty());
 }
 
@@ -178,8 +182,8 @@ TEST_F(StartupTest, EditorThatCannotStartIsNamedInAMessage) {
   setSettings("editor = 'no-such-editor'");
   launcher.failWith = "No such file or directory";
   EXPECT_EQ(start(index("plain text\n")), StartupNext::EndProgram);
-  EXPECT_EQ(messageTexts(),
-            std::vector<std::string>{"The file editor could not be started: no-such-editor\nNo such file or directory"});
+  EXPECT_EQ(messageTexts(), std::vector<std::string>{
+                                "The file editor could not be started: no-such-editor\nNo such file or directory"});
 }
 
 TEST_F(StartupTest, CatalogueThatCannotBeWrittenKeepsNothingAndSaysSo) {
@@ -197,9 +201,10 @@ TEST_F(StartupTest, CatalogueThatCannotBeWrittenKeepsNothingAndSaysSo) {
 // offers the imports instead of ending there; a cancel ends the program.
 TEST_F(StartupTest, NothingToShowOffersTheImports) {
   const std::string firstRun = "You must load an index into FOLIOT the first time you run it.";
-  const std::string emptySiteList = "See the README.TXT file with this application.\nWhen you first launch FOLIOT you "
-                                    "must specify an index to import,\neither on the command line or by drag 'n drop, "
-                                    "or by...";
+  const std::string emptySiteList =
+      "See the README.TXT file with this application.\nWhen you first launch FOLIOT you "
+      "must specify an index to import,\neither on the command line or by drag 'n drop, "
+      "or by...";
   const std::string first = index(kIndex);
   const std::string second = dir.file("second.txt");
   test::writeFile(second,
@@ -207,7 +212,7 @@ TEST_F(StartupTest, NothingToShowOffersTheImports) {
   const std::string missing = dir.file("missing.txt");
   struct Case {
     const char* name;
-    std::string settings;  // assignments to the settings row; empty: as prepared
+    std::string settings;   // assignments to the settings row; empty: as prepared
     std::string catalogue;  // statements run on the catalogue first
     std::deque<std::vector<std::string>> chosen;
     StartupNext next;
@@ -219,14 +224,32 @@ TEST_F(StartupTest, NothingToShowOffersTheImports) {
       {"cancelled", "", "", {}, StartupNext::EndProgram, {firstRun}, 1, ""},
       {"one_index", "", "", {{first}}, StartupNext::ShowMainWindow, {firstRun}, 1, "A.ZIP"},
       {"two_indexes", "", "", {{first, second}}, StartupNext::ShowMainWindow, {firstRun}, 1, "A.ZIP,B.ZIP"},
-      {"failed_import_offers_again", "", "", {{missing}, {first}}, StartupNext::ShowMainWindow,
-       {firstRun, "FOLIOT cannot open the file " + missing, firstRun}, 2, "A.ZIP"},
-      {"site_table_emptied", "DefaultSite = 4", "", {}, StartupNext::EndProgram, {emptySiteList}, 1, ""},
-      {"show_main_off_ends_after_the_import", "ShowMain = 0", "", {{first}}, StartupNext::EndProgram, {firstRun}, 1,
+      {"failed_import_offers_again",
+       "",
+       "",
+       {{missing}, {first}},
+       StartupNext::ShowMainWindow,
+       {firstRun, "FOLIOT cannot open the file " + missing, firstRun},
+       2,
        "A.ZIP"},
-      {"something_to_show", "", "INSERT INTO site (site, ipname) VALUES (1, 'h'); "
+      {"site_table_emptied", "DefaultSite = 4", "", {}, StartupNext::EndProgram, {emptySiteList}, 1, ""},
+      {"show_main_off_ends_after_the_import",
+       "ShowMain = 0",
+       "",
+       {{first}},
+       StartupNext::EndProgram,
+       {firstRun},
+       1,
+       "A.ZIP"},
+      {"something_to_show",
+       "",
+       "INSERT INTO site (site, ipname) VALUES (1, 'h'); "
        "INSERT INTO directory (directory, site, above, name) VALUES (1, 1, 0, 'pub')",
-       {}, StartupNext::ShowMainWindow, {}, 0, ""},
+       {},
+       StartupNext::ShowMainWindow,
+       {},
+       0,
+       ""},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(dir.file("FOLIOT.mdb"));
@@ -245,7 +268,8 @@ TEST_F(StartupTest, NothingToShowOffersTheImports) {
     }
     fresh.catalogue.reset();
     EXPECT_EQ(catalogueRows("SELECT coalesce(group_concat(name, ','), '') FROM (SELECT name FROM file ORDER BY name)"),
-              std::vector<std::string>{c.files}) << c.name;
+              std::vector<std::string>{c.files})
+        << c.name;
     EXPECT_EQ(catalogueRows("SELECT count(*) FROM System"), std::vector<std::string>{"1"}) << c.name;
   }
 }

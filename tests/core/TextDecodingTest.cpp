@@ -7,16 +7,18 @@ namespace foliot {
 namespace {
 
 TEST(TextDecoding, Utf8StaysAndOtherBytesAreWindows1252) {
-  struct Case { std::string in, out; };
+  struct Case {
+    std::string in, out;
+  };
   const Case cases[] = {
       {"plain ascii", "plain ascii"},
-      {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"},           // already UTF-8
-      {"caf\xe9", "caf\xc3\xa9"},                                         // é in Windows-1252
+      {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"},                // already UTF-8
+      {"caf\xe9", "caf\xc3\xa9"},                                              // é in Windows-1252
       {"\x80 \x93quoted\x94", "\xe2\x82\xac \xe2\x80\x9cquoted\xe2\x80\x9d"},  // € and curly quotes
-      {"\x81", "\xc2\x81"},                                               // unassigned keeps its code point
-      {"\xc3", "\xc3\x83"},                                               // a cut-off UTF-8 lead byte
-      {"\xc0\xaf", "\xc3\x80\xc2\xaf"},                                   // overlong form is not UTF-8
-      {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xe2\x82\xac"},                   // a surrogate is not UTF-8
+      {"\x81", "\xc2\x81"},                                                    // unassigned keeps its code point
+      {"\xc3", "\xc3\x83"},                                                    // a cut-off UTF-8 lead byte
+      {"\xc0\xaf", "\xc3\x80\xc2\xaf"},                                        // overlong form is not UTF-8
+      {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xe2\x82\xac"},                        // a surrogate is not UTF-8
   };
   for (const Case& c : cases) {
     std::string line = c.in;
@@ -27,7 +29,10 @@ TEST(TextDecoding, Utf8StaysAndOtherBytesAreWindows1252) {
 }
 
 TEST(IndexDate, SixDigitsThatFormADate) {
-  struct Case { const char* in; std::optional<std::string> out; };
+  struct Case {
+    const char* in;
+    std::optional<std::string> out;
+  };
   const Case cases[] = {
       {"940915", "1994-09-15"}, {"000101", "2000-01-01"}, {"291231", "2029-12-31"}, {"300101", "1930-01-01"},
       {"960229", "1996-02-29"}, {"000229", "2000-02-29"}, {"970229", std::nullopt}, {"941301", std::nullopt},

@@ -23,12 +23,18 @@ TEST(Utf8, CharacterStartsOfWellFormedTextOnly) {
       {"empty", "", Starts{{0}}},
       {"ascii", "abc", Starts{{0, 1, 2, 3}}},
       {"two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80x", Starts{{0, 2, 5, 9, 10}}},
-      {"overlong slash", "a\xC0\xAF" "b", std::nullopt},
+      {"overlong slash",
+       "a\xC0\xAF"
+       "b",
+       std::nullopt},
       {"overlong three-byte", "\xE0\x80\xAF", std::nullopt},
       {"surrogate", "\xED\xA0\x80", std::nullopt},
       {"past U+10FFFF", "\xF4\x90\x80\x80", std::nullopt},
       {"lead F5", "\xF5\x80\x80\x80", std::nullopt},
-      {"lone continuation", "a\x80" "b", std::nullopt},
+      {"lone continuation",
+       "a\x80"
+       "b",
+       std::nullopt},
       {"cut at the end", "ab\xE2\x82", std::nullopt},
       {"Windows-1252 e acute", "caf\xE9", std::nullopt},
   };

@@ -27,16 +27,16 @@ using std::chrono::milliseconds;
 using test::Exit;
 using test::Launch;
 using test::ProgramFolder;
-using test::writeIndex;
 using test::Running;
+using test::writeIndex;
 
 const std::string kDamaged = "message\tFOLIOT\t" + std::string(texts::kDatabaseWrong);
 
 // Waits, up to a deadline, until the condition holds or the process has ended.
 bool waitWhileRunning(pid_t pid, const std::function<bool()>& condition) {
   bool ended = false;
-  test::waitUntil([&] { return condition() || (ended = waitpid(pid, nullptr, WNOHANG) != 0); }, std::chrono::seconds(30),
-                  milliseconds(1));
+  test::waitUntil([&] { return condition() || (ended = waitpid(pid, nullptr, WNOHANG) != 0); },
+                  std::chrono::seconds(30), milliseconds(1));
   return !ended && condition();
 }
 
@@ -53,9 +53,7 @@ std::string integrityOf(const std::string& path) {
   return verdict;
 }
 
-int applicationId(ProgramFolder& program) {
-  return std::stoi(program.rows("PRAGMA application_id").at(0));
-}
+int applicationId(ProgramFolder& program) { return std::stoi(program.rows("PRAGMA application_id").at(0)); }
 
 // A 100,000-file catalogue, and a 40,000-line listing of the same directory that updates its
 // rows in place, too small against the catalogue to set its indexes aside: past the import's

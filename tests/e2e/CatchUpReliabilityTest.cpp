@@ -23,11 +23,11 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using Rows = std::vector<std::string>;
+using std::chrono::milliseconds;
 using test::Exit;
 using test::Launch;
 using test::ProgramFolder;
 using test::Running;
-using std::chrono::milliseconds;
 
 constexpr int kFiles = 150000;
 constexpr int kKills = 20;
@@ -38,7 +38,8 @@ constexpr int kWaitMs = 5000;
 void fillBehindTheIndex(ProgramFolder& program) {
   SQLite::Database db(program.catalogue(), SQLite::OPEN_READWRITE);
   SQLite::Transaction transaction(db);
-  db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(kFiles) + ") "
+  db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(kFiles) +
+          ") "
           "INSERT INTO file (directory, site, name, date, dsc, new) SELECT 3, 1, printf('F%07d.ZIP', i), '1995-01-01', "
           "printf('file %d, a shareware utility w%d', i, i % 997), -1 FROM n");
   db.exec("UPDATE System SET ShowMain = -1, DefaultSite = 1, DefaultDir = 3");
@@ -59,15 +60,16 @@ void expectIndexRight(const std::string& path, const std::string& when) {
   SQLite::Database db(path, SQLite::OPEN_READWRITE, kWaitMs);
   EXPECT_EQ(test::queryText(db, "PRAGMA integrity_check"), "ok");
   const std::string mark = std::to_string(number(db, "SELECT indexed FROM file_search_state"));
-  EXPECT_EQ(number(db, "SELECT count(*) FROM file_search_docsize"), number(db, "SELECT count(*) FROM file WHERE file <= " + mark));
+  EXPECT_EQ(number(db, "SELECT count(*) FROM file_search_docsize"),
+            number(db, "SELECT count(*) FROM file WHERE file <= " + mark));
   EXPECT_EQ(number(db, "SELECT count(*) FROM file_search_docsize WHERE id > " + mark), 0);
   EXPECT_EQ(number(db, "SELECT count(*) FROM file_search_pending"), 0);
   for (const char* trigram : {"w12", "are", "123", "f00"}) {
     SCOPED_TRACE(trigram);
     EXPECT_EQ(number(db, std::string("SELECT count(*) FROM file_search WHERE file_search MATCH '\"") + trigram + "\"'"),
-              number(db, std::string("SELECT count(*) FROM file WHERE file <= ") + mark + " AND (name LIKE '%" + trigram +
-                             "%' OR dsc LIKE '%" + trigram + "%' OR userdsc LIKE '%" + trigram + "%' OR notes LIKE '%" +
-                             trigram + "%')"));
+              number(db, std::string("SELECT count(*) FROM file WHERE file <= ") + mark + " AND (name LIKE '%" +
+                             trigram + "%' OR dsc LIKE '%" + trigram + "%' OR userdsc LIKE '%" + trigram +
+                             "%' OR notes LIKE '%" + trigram + "%')"));
   }
 }
 
@@ -94,10 +96,12 @@ TEST(CatchUpReliability, AKillAtAnyMomentOfTheCatchUpLeavesTheIndexRightAndTheFi
   {
     const auto started = Clock::now();
     Running running{program.startAs(open)};
-    ASSERT_TRUE(test::waitUntil([&] { return behind(program) < kFiles + 6; }, std::chrono::seconds(60), std::chrono::milliseconds(5)))
+    ASSERT_TRUE(test::waitUntil([&] { return behind(program) < kFiles + 6; }, std::chrono::seconds(60),
+                                std::chrono::milliseconds(5)))
         << "the catch-up never began";
     firstPartAfter = std::chrono::duration_cast<milliseconds>(Clock::now() - started);
-    ASSERT_TRUE(test::waitUntil([&] { return behind(program) == 0; }, std::chrono::seconds(60), std::chrono::milliseconds(20)))
+    ASSERT_TRUE(
+        test::waitUntil([&] { return behind(program) == 0; }, std::chrono::seconds(60), std::chrono::milliseconds(20)))
         << "the index never caught up";
     caughtUpAfter = std::chrono::duration_cast<milliseconds>(Clock::now() - started);
     kill(running.pid, SIGTERM);
@@ -125,7 +129,8 @@ TEST(CatchUpReliability, AKillAtAnyMomentOfTheCatchUpLeavesTheIndexRightAndTheFi
     auto started = Clock::now();
     const pid_t pid = program.startAs(open);
     if (afterFirstPart) {
-      test::waitUntil([&] { return behind(program) < kFiles + 6; }, std::chrono::seconds(60), std::chrono::milliseconds(5));
+      test::waitUntil([&] { return behind(program) < kFiles + 6; }, std::chrono::seconds(60),
+                      std::chrono::milliseconds(5));
       started = Clock::now();
     }
     std::this_thread::sleep_until(started + at);
@@ -160,13 +165,15 @@ TEST(CatchUpReliability, ACloseDuringTheCatchUpSavesTheSettingsAndKeepsTheIndexR
   EXPECT_EQ(closed.code, 0);
   EXPECT_TRUE(closed.messages.empty()) << closed.messages[0];
   expectIndexRight(program.catalogue(), "closed at once");
-  EXPECT_EQ(program.rows("SELECT count(*) FROM System"), Rows{"2"}) << "the first close saves a settings row of its own";
+  EXPECT_EQ(program.rows("SELECT count(*) FROM System"), Rows{"2"})
+      << "the first close saves a settings row of its own";
   const std::int64_t left = behind(program);
   EXPECT_GT(left, 0) << "the close waited for the whole catch-up";
 
   // The next run goes on from the mark, and ends with every file indexed.
   Running running{program.start({})};
-  ASSERT_TRUE(test::waitUntil([&] { return behind(program) == 0; }, std::chrono::seconds(60), std::chrono::milliseconds(20)));
+  ASSERT_TRUE(
+      test::waitUntil([&] { return behind(program) == 0; }, std::chrono::seconds(60), std::chrono::milliseconds(20)));
   kill(running.pid, SIGTERM);
   EXPECT_EQ(program.finish(running.pid).code, 0);
   expectIndexRight(program.catalogue(), "caught up");

@@ -49,7 +49,8 @@ TEST_F(CliCommandsTest, SearchFindsWhatTheSearchFieldFindsInTheAskedOrder) {
              util + "NOTES.TXT  1994-09-01  Release notes"}},
            {{"search", "release", "--site", "host1"}, {"host1/pub/win3/NOTES.TXT  1994-09-01  Release notes"}},
            // The site's first match lies past the first screen of every site's; then fewer than asked.
-           {{"search", "re", "--site", "host1", "--limit", "1"}, {"host1/pub/win3/NOTES.TXT  1994-09-01  Release notes"}},
+           {{"search", "re", "--site", "host1", "--limit", "1"},
+            {"host1/pub/win3/NOTES.TXT  1994-09-01  Release notes"}},
            {{"search", "e", "--site", "HOST1", "--limit", "5"},
             {"host1/pub/win3/NOTES.TXT  1994-09-01  Release notes", "host1/pub/win3/SETUP.EXE  1994-09-15  Installer"}},
            {{"search", "notes", "--order", "name", "--limit", "1"}, {util + "NOTES.TXT  1994-09-01  Release notes"}},
@@ -64,7 +65,8 @@ TEST_F(CliCommandsTest, CatalogueFromBeforeTheSearchIndexIsUpgradedThenSearched)
   sql("DROP TRIGGER file_search_update; DROP TRIGGER file_search_delete; DROP TABLE file_search;"
       "DROP TABLE file_search_state; DROP TABLE file_search_pending; PRAGMA user_version = 1");
   EXPECT_EQ(lines({"search", "clock"}),
-            std::vector<std::string>{"ftp.cica.example/pub/win3/util/clock3.zip  1994-07-01  A clock in the corner of the screen"});
+            std::vector<std::string>{
+                "ftp.cica.example/pub/win3/util/clock3.zip  1994-07-01  A clock in the corner of the screen"});
   EXPECT_EQ(rows("PRAGMA user_version"), std::vector<std::string>{std::to_string(kSchemaVersion)});
 }
 
@@ -74,13 +76,16 @@ TEST_F(CliCommandsTest, FormatsKeepHostileNamesWholeAndValid) {
   sql("UPDATE file SET name = 'a \"q\", b' || char(10) || 'c' || char(9) || '\\' || char(1) || CAST(x'ff' AS TEXT), "
       "dsc = 'hostile <x> \"y\"' WHERE name = 'SETUP.EXE' AND dsc = 'Installer'");
   const std::string fffd = "\xEF\xBF\xBD";
-  EXPECT_EQ(runCli({"search", "hostile"}).out, "host1/pub/win3/a \"q\", b?c?\\?" + fffd + "  1994-09-15  hostile <x> \"y\"\n");
+  EXPECT_EQ(runCli({"search", "hostile"}).out,
+            "host1/pub/win3/a \"q\", b?c?\\?" + fffd + "  1994-09-15  hostile <x> \"y\"\n");
   EXPECT_EQ(runCli({"search", "hostile", "--format", "tsv"}).out,
             "host\tpath\tname\tdate\tdescription\tlocal_description\tnew\tdeleted\tretrieve\tsize\n"
-            "host1\t/pub/win3\ta \"q\", b\\nc\\t\\\\\x01" + fffd + "\t1994-09-15\thostile <x> \"y\"\tInstaller\t1\t0\t0\t\n");
+            "host1\t/pub/win3\ta \"q\", b\\nc\\t\\\\\x01" +
+                fffd + "\t1994-09-15\thostile <x> \"y\"\tInstaller\t1\t0\t0\t\n");
   EXPECT_EQ(runCli({"search", "hostile", "--format", "csv"}).out,
             "host,path,name,date,description,local_description,new,deleted,retrieve,size\r\n"
-            "host1,/pub/win3,\"a \"\"q\"\", b\nc\t\\\x01" + fffd + "\",1994-09-15,\"hostile <x> \"\"y\"\"\",Installer,1,0,0,\r\n");
+            "host1,/pub/win3,\"a \"\"q\"\", b\nc\t\\\x01" +
+                fffd + "\",1994-09-15,\"hostile <x> \"\"y\"\"\",Installer,1,0,0,\r\n");
   EXPECT_EQ(runCli({"search", "hostile", "--format", "json"}).out,
             "[\n{\"host\": \"host1\", \"path\": \"/pub/win3\", \"name\": \"a \\\"q\\\", b\\nc\\t\\\\\\u0001" + fffd +
                 "\", \"date\": \"1994-09-15\", \"description\": \"hostile <x> \\\"y\\\"\", \"local_description\": "
@@ -94,7 +99,8 @@ TEST_F(CliCommandsTest, LsWalksSitesDirectoriesAndFilesWithTheirFlags) {
   EXPECT_EQ(lines({"ls"}), (std::vector<std::string>{"s---  ftp.cica.example", "s---  host1"}));
   EXPECT_EQ(lines({"ls", "FTP.CICA.example"}), std::vector<std::string>{"d---  pub/"});
   // A text line's fields lose the blanks around them; the other formats keep the field as it is.
-  EXPECT_EQ(lines({"ls", "ftp.cica.example/pub/win3"}), std::vector<std::string>{"d---  util/  09/15/94  Windows utilities"});
+  EXPECT_EQ(lines({"ls", "ftp.cica.example/pub/win3"}),
+            std::vector<std::string>{"d---  util/  09/15/94  Windows utilities"});
   EXPECT_EQ(lines({"ls", "ftp.cica.example/pub/win3/util/"}),
             (std::vector<std::string>{"---R  clock3.zip  1994-07-01  A clock in the corner of the screen",
                                       "----  fonts.zip  1994-06-15  TrueType fonts for the screen and the printer",
@@ -149,8 +155,7 @@ TEST_F(CliCommandsTest, PurgeRemovesDeletedFilesOfTheNamedPlaceThenCompactAndChe
 
   const CliResult check = runCli({"check"});
   EXPECT_EQ(check.code, 0);
-  EXPECT_EQ(check.out, "catalogue: " + catalogue() +
-                           "\nintegrity: ok\nversion: " + std::to_string(kSchemaVersion) +
+  EXPECT_EQ(check.out, "catalogue: " + catalogue() + "\nintegrity: ok\nversion: " + std::to_string(kSchemaVersion) +
                            "\nsites: 2\ndirectories: 5\nfiles: 5\nnew: 5\ndeleted: 0\nretrieve: 0\n"
                            // The windows' imports ended before their search index caught up.
                            "search index behind: 5\n");
@@ -177,8 +182,9 @@ TEST_F(CliCommandsTest, WithoutCatalogueOptionTheProgramFolderCatalogueIsUsed) {
   fs::create_symlink(cli, dir.file("bin/foliot-cli"));
   const CliResult result = runCli({"search", "setup"}, false, dir.file("bin/foliot-cli"));
   EXPECT_EQ(result.code, 0) << result.err;
-  EXPECT_EQ(result.outLines(), (std::vector<std::string>{"ftp.cica.example/pub/win3/util/SETUP.EXE  1994-09-15  Installer for the utilities",
-                                                         "host1/pub/win3/SETUP.EXE  1994-09-15  Installer"}));
+  EXPECT_EQ(result.outLines(), (std::vector<std::string>{
+                                   "ftp.cica.example/pub/win3/util/SETUP.EXE  1994-09-15  Installer for the utilities",
+                                   "host1/pub/win3/SETUP.EXE  1994-09-15  Installer"}));
 }
 
 // The completion as bash runs it: the words so far in, the offered words out.

@@ -38,10 +38,12 @@ TEST_F(CliImportTest, ImportsAStarIndexOnceAndAgainOnlyWhenTold) {
   EXPECT_EQ(first.code, 0) << first.err;
   // Not a terminal: one summary line, no bar.
   EXPECT_EQ(first.err, "foliot-cli: Imported example-index.txt: 1 site, 2 directories, 2 files added, 0 updated\n");
-  EXPECT_EQ(rows("SELECT s.ipname, f.name, f.date, f.dsc FROM file f JOIN site s USING (site) ORDER BY f.name"),
-            (std::vector<std::string>{"host1|NOTES.TXT|1994-09-01|Release notes", "host1|SETUP.EXE|1994-09-15|Installer"}));
+  EXPECT_EQ(
+      rows("SELECT s.ipname, f.name, f.date, f.dsc FROM file f JOIN site s USING (site) ORDER BY f.name"),
+      (std::vector<std::string>{"host1|NOTES.TXT|1994-09-01|Release notes", "host1|SETUP.EXE|1994-09-15|Installer"}));
   // The new files are in the search index at once.
-  EXPECT_EQ(rows("SELECT indexed = (SELECT max(file) FROM file) FROM file_search_state"), std::vector<std::string>{"1"});
+  EXPECT_EQ(rows("SELECT indexed = (SELECT max(file) FROM file) FROM file_search_state"),
+            std::vector<std::string>{"1"});
 
   const std::string before = fileRows();
   const CliResult again = runCli({"import", index});
@@ -60,8 +62,9 @@ TEST_F(CliImportTest, ProgressIsABarOnATerminal) {
   if (std::system("command -v script > /dev/null") != 0) GTEST_SKIP() << "no script(1) here";
   const std::string index = dir.file("large.txt");
   test::writeIndex(index, 100000, 3);
-  const CliResult result = runProgram("/usr/bin/script", {"-qec", "'" + cli + "' --catalogue '" + catalogue() + "' import '" + index + "'",
-                                                          "/dev/null"});
+  const CliResult result =
+      runProgram("/usr/bin/script",
+                 {"-qec", "'" + cli + "' --catalogue '" + catalogue() + "' import '" + index + "'", "/dev/null"});
   EXPECT_EQ(result.code, 0) << result.err;
   const std::string& shown = result.out;
   EXPECT_EQ(shown.rfind("\r[", 0), 0u) << shown.substr(0, 80);
@@ -91,8 +94,9 @@ TEST_F(CliImportTest, ListingThatNamesNoPlaceTakesSiteAndPathFromTheOptions) {
   }
   const CliResult placed = runCli({"import", listing, "--site", "ftp.x.example", "--path", "/pub/access"});
   EXPECT_EQ(placed.code, 0) << placed.err;
-  EXPECT_EQ(runCli({"ls", "ftp.x.example/pub/access"}).outLines(),
-            (std::vector<std::string>{"-N--  ACC_KB.ZIP    Access help file", "-N--  ACCESSV.ZIP    add-ons for dbf files"}));
+  EXPECT_EQ(
+      runCli({"ls", "ftp.x.example/pub/access"}).outLines(),
+      (std::vector<std::string>{"-N--  ACC_KB.ZIP    Access help file", "-N--  ACCESSV.ZIP    add-ons for dbf files"}));
 
   // A listing that names its place keeps it: the options stand only for what it does not say.
   EXPECT_EQ(runCli({"import", test::fixture("example-index.txt"), "--site", "elsewhere", "--path", "/x"}).code, 0);
@@ -118,7 +122,8 @@ TEST_F(CliImportTest, FileThatIsNoListingIsSkippedNeverEditedAndTheRestImported)
   const std::string binary = dir.file("picture.gif");
   test::writeFile(binary, std::string("GIF89a\0\1\2\3\0\0\xff", 13));
   // A name that is no UTF-8 is said in UTF-8.
-  const CliResult result = runCli({"import", copyFixture("not-an-index.txt", "not\xff.txt"), binary, test::fixture("example-index.txt")});
+  const CliResult result =
+      runCli({"import", copyFixture("not-an-index.txt", "not\xff.txt"), binary, test::fixture("example-index.txt")});
   EXPECT_EQ(result.code, 3);
   EXPECT_NE(result.err.find("not\xEF\xBF\xBD.txt: no listing FOLIOT reads; skipped"), std::string::npos) << result.err;
   EXPECT_NE(result.err.find("picture.gif: no listing FOLIOT reads; skipped"), std::string::npos) << result.err;
@@ -157,7 +162,8 @@ TEST_F(CliImportTest, InterruptedImportKeepsNothingAndTheRestIsNotStarted) {
   }));
   kill(pid, SIGINT);
   EXPECT_EQ(test::waitForExit(pid), 1);
-  EXPECT_NE(test::readFile(dir.file("cli.log")).find("large.txt: interrupted; nothing of it was kept"), std::string::npos)
+  EXPECT_NE(test::readFile(dir.file("cli.log")).find("large.txt: interrupted; nothing of it was kept"),
+            std::string::npos)
       << test::readFile(dir.file("cli.log"));
   EXPECT_EQ(rows("SELECT count(*) FROM file"), std::vector<std::string>{"0"});
   EXPECT_FALSE(fs::exists(journal));
@@ -175,7 +181,8 @@ TEST_F(CliImportTest, BusyCatalogueIsSaidAfterTheTimeoutAndNothingChanges) {
              {"purge", "--busy-timeout", "200"}}) {
       const CliResult busy = runCli(args);
       EXPECT_EQ(busy.code, 1) << args[2];
-      EXPECT_NE(busy.err.find("the catalogue " + catalogue() + " is busy: another program held its lock for more than 200 ms"),
+      EXPECT_NE(busy.err.find("the catalogue " + catalogue() +
+                              " is busy: another program held its lock for more than 200 ms"),
                 std::string::npos)
           << busy.err;
     }
@@ -191,18 +198,19 @@ TEST_F(CliImportTest, BusyCatalogueIsSaidAfterTheTimeoutAndNothingChanges) {
 TEST_F(CliImportTest, BadUsageEndsWithCodeTwoAndChangesNothing) {
   ASSERT_EQ(runCli({"import", test::fixture("example-index.txt")}).code, 0);
   const std::string before = fileRows();
-  for (const auto& args : std::vector<std::vector<std::string>>{{},
-                                                                {"frobnicate"},
-                                                                {"search"},
-                                                                {"search", "zip", "--limit", "many"},
-                                                                {"search", "zip", "--format", "xml"},
-                                                                {"search", "zip", "--order", "size"},
-                                                                {"import"},
-                                                                {"import", dir.file("missing.txt")},
-                                                                {"import", "--again=maybe", test::fixture("example-index.txt")},
-                                                                {"export"},
-                                                                {"mark"},
-                                                                {"purge", "a", "b"}}) {
+  for (const auto& args :
+       std::vector<std::vector<std::string>>{{},
+                                             {"frobnicate"},
+                                             {"search"},
+                                             {"search", "zip", "--limit", "many"},
+                                             {"search", "zip", "--format", "xml"},
+                                             {"search", "zip", "--order", "size"},
+                                             {"import"},
+                                             {"import", dir.file("missing.txt")},
+                                             {"import", "--again=maybe", test::fixture("example-index.txt")},
+                                             {"export"},
+                                             {"mark"},
+                                             {"purge", "a", "b"}}) {
     std::string shown;
     for (const auto& a : args) shown += a + " ";
     const CliResult result = runCli(args);
@@ -236,22 +244,26 @@ TEST_F(CliImportTest, CatalogueThatIsMissingOrForeignIsSaid) {
 TEST_F(CliImportTest, WindowsAndTerminalTakeTurnsOnOneCatalogue) {
   ASSERT_EQ(run({FOLIOT_SAMPLE}).code, 0);
   EXPECT_EQ(runCli({"search", "clock"}, false).outLines(),
-            std::vector<std::string>{"ftp.cica.example/pub/win3/util/clock3.zip  1994-07-01  A clock in the corner of the screen"});
+            std::vector<std::string>{
+                "ftp.cica.example/pub/win3/util/clock3.zip  1994-07-01  A clock in the corner of the screen"});
   // What the windows loaded the terminal knows as loaded, and the other way round.
   EXPECT_EQ(runCli({"import", FOLIOT_SAMPLE}, false).code, 3);
   ASSERT_EQ(runCli({"import", test::fixture("example-index.txt")}, false).code, 0);
   const test::Exit windows = run({test::fixture("example-index.txt")}, "no");
   EXPECT_EQ(windows.code, 0);
   EXPECT_EQ(windows.messages,
-            std::vector<std::string>{"question\tIndex Already Updated\tYou have already loaded this index into FOLIOT.  Go ahead anyway?"});
+            std::vector<std::string>{
+                "question\tIndex Already Updated\tYou have already loaded this index into FOLIOT.  Go ahead anyway?"});
   ASSERT_EQ(runCli({"mark", "host1/pub/win3/SETUP.EXE"}, false).code, 0);
   // The windows start on the catalogue the terminal wrote, and its search finds the new files.
   EXPECT_EQ(run({test::fixture("example-index.txt")}, "yes").code, 0);
-  EXPECT_EQ(rows("SELECT name, retrieve FROM file WHERE site = (SELECT site FROM site WHERE ipname = 'host1') ORDER BY name"),
-            (std::vector<std::string>{"NOTES.TXT|0", "SETUP.EXE|-1"}));
-  EXPECT_EQ(runCli({"search", "setup"}, false).outLines(),
-            (std::vector<std::string>{"ftp.cica.example/pub/win3/util/SETUP.EXE  1994-09-15  Installer for the utilities",
-                                      "host1/pub/win3/SETUP.EXE  1994-09-15  Installer"}));
+  EXPECT_EQ(
+      rows("SELECT name, retrieve FROM file WHERE site = (SELECT site FROM site WHERE ipname = 'host1') ORDER BY name"),
+      (std::vector<std::string>{"NOTES.TXT|0", "SETUP.EXE|-1"}));
+  EXPECT_EQ(
+      runCli({"search", "setup"}, false).outLines(),
+      (std::vector<std::string>{"ftp.cica.example/pub/win3/util/SETUP.EXE  1994-09-15  Installer for the utilities",
+                                "host1/pub/win3/SETUP.EXE  1994-09-15  Installer"}));
 }
 
 }  // namespace

@@ -43,11 +43,13 @@ bool catchesSigterm(pid_t pid) {
 void fillForARefresh(ProgramFolder& program) {
   SQLite::Database db(program.catalogue(), SQLite::OPEN_READWRITE);
   SQLite::Transaction transaction(db);
-  db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) "
-          "INSERT INTO file (directory, site, name, date, dsc, new) SELECT 3, 1, printf('F%07d.ZIP', i), '1995-01-01', "
-          "printf('file %d, a shareware utility for the screen w%d', i, i % 997), -1 FROM n");
-  db.exec("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 299) "
-          "INSERT INTO \"Index\" (word) SELECT 'w' || i FROM n");
+  db.exec(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) "
+      "INSERT INTO file (directory, site, name, date, dsc, new) SELECT 3, 1, printf('F%07d.ZIP', i), '1995-01-01', "
+      "printf('file %d, a shareware utility for the screen w%d', i, i % 997), -1 FROM n");
+  db.exec(
+      "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 299) "
+      "INSERT INTO \"Index\" (word) SELECT 'w' || i FROM n");
   // The main window opens where the sample index is, with no index on the command line.
   db.exec("UPDATE System SET ShowMain = -1, DefaultSite = 1, DefaultDir = 3");
   transaction.commit();
@@ -80,7 +82,8 @@ TEST(CloseReliability, SigtermDuringAKeywordRefreshClosesAfterItWithTheSettingsS
   Launch refresh = program.launch({});
   refresh.env.push_back("FOLIOT_CLICK=cmdRefreshAll");
   Running running{program.startAs(refresh)};
-  ASSERT_TRUE(test::waitUntil([&] { return inTransaction(program); }, std::chrono::seconds(30))) << "the refresh never wrote";
+  ASSERT_TRUE(test::waitUntil([&] { return inTransaction(program); }, std::chrono::seconds(30)))
+      << "the refresh never wrote";
   kill(running.pid, SIGTERM);
   const Exit ended = program.finish(running.pid);
   EXPECT_EQ(ended.code, 0);
@@ -105,7 +108,8 @@ TEST(CloseReliability, SigtermDuringAStartupImportEndsTheRunWithTheCatalogueWhol
   ASSERT_EQ(program.rows(files), Rows{"6"});
 
   Running running{program.start({program.dir.file("big.txt")})};
-  ASSERT_TRUE(test::waitUntil([&] { return inTransaction(program); }, std::chrono::seconds(30))) << "the import never wrote";
+  ASSERT_TRUE(test::waitUntil([&] { return inTransaction(program); }, std::chrono::seconds(30)))
+      << "the import never wrote";
   kill(running.pid, SIGTERM);
   const Exit ended = program.finish(running.pid);
   EXPECT_EQ(ended.code, 0);
@@ -127,7 +131,8 @@ TEST(CloseReliability, SigtermEndsARunWaitingInAMessageBox) {
   onScreen.env = {"QT_QPA_PLATFORM=offscreen", "FOLIOT_MESSAGE_LOG="};
   onScreen.outputFile = program.dir.file("output.txt");
   Running running{test::spawn(onScreen)};
-  ASSERT_TRUE(test::waitUntil([&] { return catchesSigterm(running.pid); }, std::chrono::seconds(30))) << "SIGTERM is never caught";
+  ASSERT_TRUE(test::waitUntil([&] { return catchesSigterm(running.pid); }, std::chrono::seconds(30)))
+      << "SIGTERM is never caught";
   kill(running.pid, SIGTERM);
   EXPECT_EQ(test::waitForExit(running.pid, std::chrono::seconds(20)), 0);
   EXPECT_EQ(program.rows(kSettings), settings);

@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 int mostAtOnce(const std::string& log) {
   int most = 0;
   std::istringstream lines(log);
-  for (std::string line; std::getline(lines, line);) most = std::max(most, std::stoi(line.substr(line.rfind('\t') + 1)));
+  for (std::string line; std::getline(lines, line);)
+    most = std::max(most, std::stoi(line.substr(line.rfind('\t') + 1)));
   return most;
 }
 
@@ -35,13 +36,16 @@ class FetchQueueTest : public ::testing::Test {
   FetchQueueTest() {
     for (int i = 0; i < 6; ++i) {
       fs::create_directories(work.path() / "served" / "pub");
-      writeFile((work.path() / "served" / "pub" / ("f" + std::to_string(i))).string(), std::string(200000, char('a' + i)));
+      writeFile((work.path() / "served" / "pub" / ("f" + std::to_string(i))).string(),
+                std::string(200000, char('a' + i)));
     }
   }
-  TransferRequest request(const FetchServer& server, const std::string& host, int i, const std::string& prefix = "/slow") {
+  TransferRequest request(const FetchServer& server, const std::string& host, int i,
+                          const std::string& prefix = "/slow") {
     std::string address = server.address(prefix + "/pub/f" + std::to_string(i));
     address.replace(address.find("127.0.0.1"), 9, host);
-    return {address, host, work.path() / "out" / host / ("f" + std::to_string(i)), std::nullopt, "f" + std::to_string(i)};
+    return {address, host, work.path() / "out" / host / ("f" + std::to_string(i)), std::nullopt,
+            "f" + std::to_string(i)};
   }
   TempDir work;
 };
@@ -51,7 +55,8 @@ TEST_F(FetchQueueTest, AtMostTwoTransfersGoToOneHostAndThreeInAll) {
     FetchServer http(FetchServer::Kind::Http, work.path() / "served", work.path());
     std::vector<TransferRequest> requests;
     for (int i = 0; i < 6; ++i) requests.push_back(request(http, "127.0.0.1", i));
-    for (const TransferResult& result : fetchAll(requests)) EXPECT_EQ(result.outcome, TransferOutcome::Fetched) << result.reason;
+    for (const TransferResult& result : fetchAll(requests))
+      EXPECT_EQ(result.outcome, TransferOutcome::Fetched) << result.reason;
     EXPECT_EQ(mostAtOnce(http.log()), 2);
   }
   fs::remove(work.path() / "http.log");
@@ -60,7 +65,8 @@ TEST_F(FetchQueueTest, AtMostTwoTransfersGoToOneHostAndThreeInAll) {
   std::vector<TransferRequest> requests;
   // Two names of one server are two hosts to the queue.
   for (int i = 0; i < 6; ++i) requests.push_back(request(http, i % 2 ? "localhost" : "127.0.0.1", i));
-  for (const TransferResult& result : fetchAll(requests)) EXPECT_EQ(result.outcome, TransferOutcome::Fetched) << result.reason;
+  for (const TransferResult& result : fetchAll(requests))
+    EXPECT_EQ(result.outcome, TransferOutcome::Fetched) << result.reason;
   EXPECT_EQ(mostAtOnce(http.log()), 3);
   for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(readFile(requests[i].target.string()), std::string(200000, char('a' + i)));

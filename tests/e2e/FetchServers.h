@@ -29,7 +29,10 @@ class FetchServer {
 
   const std::string& port() const { return port_; }
   std::string address(const std::string& path = "/") const {
-    return std::string(kind_ == Kind::Http ? "http" : kind_ == Kind::Https ? "https" : "ftp") + "://127.0.0.1:" + port_ + path;
+    return std::string(kind_ == Kind::Http    ? "http"
+                       : kind_ == Kind::Https ? "https"
+                                              : "ftp") +
+           "://127.0.0.1:" + port_ + path;
   }
   // A line per request: path TAB Range TAB requests being answered then.
   std::string log() const { return std::filesystem::exists(log_) ? readFile(log_) : std::string(); }

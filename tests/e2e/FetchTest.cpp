@@ -32,9 +32,10 @@ class FetchTest : public ::testing::Test {
   FetchTest() {
     program.install("foliot");
     // A catalogue with something to show: the main window opens at once.
-    program.sql("INSERT INTO site (site, ipname) VALUES (100, 'other.example');"
-                "INSERT INTO directory (directory, site, above, name) VALUES (100, 100, 0, 'pub');"
-                "INSERT INTO file (file, directory, site, name) VALUES (100, 100, 100, 'other.txt')");
+    program.sql(
+        "INSERT INTO site (site, ipname) VALUES (100, 'other.example');"
+        "INSERT INTO directory (directory, site, above, name) VALUES (100, 100, 0, 'pub');"
+        "INSERT INTO file (file, directory, site, name) VALUES (100, 100, 100, 'other.txt')");
     fs::create_directories(root());
     fs::create_directories(home());
   }
@@ -93,16 +94,20 @@ TEST_F(FetchTest, MarkedFilesOfAnFtpSiteAndAnHttpMirrorArriveLaidOutAsAMirror) {
   const std::string ftpHost = "127.0.0.1:" + ftp.port();
   // Already there with its listed size: left as it is, and not asked for.
   put(downloads() / "www.example.org" / "pub" / "there.txt", "stale\n");
-  program.sql("INSERT INTO site (site, ipname) VALUES (1, '" + ftpHost + "');"
-              "INSERT INTO site (site, ipname, mirror) VALUES (2, 'www.example.org', '" + http.address("/mirror/") + "');"
-              "INSERT INTO directory (directory, site, above, name) VALUES (1, 1, 0, 'pub'), (2, 1, 1, 'sub dir'), (3, 2, 0, 'pub');"
-              "INSERT INTO file (file, directory, site, name, size, retrieve) VALUES"
-              " (1, 1, 1, 'a.txt', 6, -1), (2, 2, 1, 'b.bin', 300000, -1), (3, 1, 1, 'unmarked.txt', 7, 0),"
-              " (4, 3, 2, 'c.txt', NULL, -1), (5, 3, 2, 'there.txt', 6, -1)");
+  program.sql(
+      "INSERT INTO site (site, ipname) VALUES (1, '" + ftpHost +
+      "');"
+      "INSERT INTO site (site, ipname, mirror) VALUES (2, 'www.example.org', '" +
+      http.address("/mirror/") +
+      "');"
+      "INSERT INTO directory (directory, site, above, name) VALUES (1, 1, 0, 'pub'), (2, 1, 1, 'sub dir'), (3, 2, 0, 'pub');"
+      "INSERT INTO file (file, directory, site, name, size, retrieve) VALUES"
+      " (1, 1, 1, 'a.txt', 6, -1), (2, 2, 1, 'b.bin', 300000, -1), (3, 1, 1, 'unmarked.txt', 7, 0),"
+      " (4, 3, 2, 'c.txt', NULL, -1), (5, 3, 2, 'there.txt', 6, -1)");
   const pid_t pid = startRetrieval();
   Running running{pid};
-  ASSERT_TRUE(waitUntil([&] { return query("SELECT count(*) FROM file WHERE retrieve = -1") == 0; },
-                        std::chrono::seconds(60)));
+  ASSERT_TRUE(
+      waitUntil([&] { return query("SELECT count(*) FROM file WHERE retrieve = -1") == 0; }, std::chrono::seconds(60)));
   endRun(pid);
 
   EXPECT_EQ(readFile((downloads() / ftpHost / "pub" / "a.txt").string()), "alpha\n");
@@ -125,15 +130,22 @@ TEST_F(FetchTest, FailuresKeepTheirMarksAndAreNamedWithTheirReasons) {
   put(root() / "pub" / "ok.txt", "fine\n");
   put(root() / "pub" / "big.bin", randomBytes(1 << 20, 3));
   FetchServer http(FetchServer::Kind::Http, root(), work.path());
-  program.sql("INSERT INTO site (site, ipname, mirror) VALUES"
-              " (1, 'good.example', '" + http.address("/") + "'), (2, 'hostile.example', '" + http.address("/") + "'),"
-              " (3, 'redirect.example', '" + http.address("/to-file/") + "'),"
-              " (4, 'stall.example', '" + http.address("/stall/") + "');"
-              "INSERT INTO directory (directory, site, above, name) VALUES (1, 1, 0, 'pub'), (2, 2, 0, 'pub'),"
-              " (3, 2, 0, '..'), (4, 3, 0, 'pub'), (5, 4, 0, 'pub');"
-              "INSERT INTO file (file, directory, site, name, size, retrieve) VALUES"
-              " (1, 1, 1, 'ok.txt', 5, -1), (2, 1, 1, 'missing.txt', 10, -1), (3, 2, 2, '../../escape.txt', 5, -1),"
-              " (4, 3, 2, 'ok.txt', 5, -1), (5, 4, 3, 'ok.txt', 5, -1), (6, 5, 4, 'big.bin', 1048576, -1)");
+  program.sql(
+      "INSERT INTO site (site, ipname, mirror) VALUES"
+      " (1, 'good.example', '" +
+      http.address("/") + "'), (2, 'hostile.example', '" + http.address("/") +
+      "'),"
+      " (3, 'redirect.example', '" +
+      http.address("/to-file/") +
+      "'),"
+      " (4, 'stall.example', '" +
+      http.address("/stall/") +
+      "');"
+      "INSERT INTO directory (directory, site, above, name) VALUES (1, 1, 0, 'pub'), (2, 2, 0, 'pub'),"
+      " (3, 2, 0, '..'), (4, 3, 0, 'pub'), (5, 4, 0, 'pub');"
+      "INSERT INTO file (file, directory, site, name, size, retrieve) VALUES"
+      " (1, 1, 1, 'ok.txt', 5, -1), (2, 1, 1, 'missing.txt', 10, -1), (3, 2, 2, '../../escape.txt', 5, -1),"
+      " (4, 3, 2, 'ok.txt', 5, -1), (5, 4, 3, 'ok.txt', 5, -1), (6, 5, 4, 'big.bin', 1048576, -1)");
   const pid_t pid = startRetrieval({"FOLIOT_FETCH_STALL_SECONDS=2"});
   Running running{pid};
   ASSERT_TRUE(waitUntil([&] { return messageSays("could not be fetched"); }, std::chrono::seconds(60)));
@@ -165,7 +177,8 @@ TEST_F(FetchTest, AFetchKilledHalfWayResumesFromItsPartialFile) {
   const std::string big = randomBytes(8 << 20, 11);
   put(root() / "pub" / "big.bin", big);
   FetchServer http(FetchServer::Kind::Http, root(), work.path());
-  program.sql("INSERT INTO site (site, ipname, mirror) VALUES (1, 'slow.example', '" + http.address("/slow/") + "');"
+  program.sql("INSERT INTO site (site, ipname, mirror) VALUES (1, 'slow.example', '" + http.address("/slow/") +
+              "');"
               "INSERT INTO directory (directory, site, above, name) VALUES (1, 1, 0, 'pub');"
               "INSERT INTO file (file, directory, site, name, size, retrieve) VALUES (1, 1, 1, 'big.bin', " +
               std::to_string(big.size()) + ", -1)");
@@ -174,10 +187,12 @@ TEST_F(FetchTest, AFetchKilledHalfWayResumesFromItsPartialFile) {
   {
     const pid_t pid = startRetrieval();
     Running running{pid};
-    ASSERT_TRUE(waitUntil([&] {
-      std::error_code error;
-      return fs::file_size(part, error) >= (1u << 20) && !error;
-    }, std::chrono::seconds(60)));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          std::error_code error;
+          return fs::file_size(part, error) >= (1u << 20) && !error;
+        },
+        std::chrono::seconds(60)));
     kill(pid, SIGKILL);
     waitForExit(pid);
   }
@@ -189,8 +204,8 @@ TEST_F(FetchTest, AFetchKilledHalfWayResumesFromItsPartialFile) {
   program.sql("UPDATE site SET mirror = '" + http.address("/") + "'");
   const pid_t pid = startRetrieval();
   Running running{pid};
-  ASSERT_TRUE(waitUntil([&] { return query("SELECT count(*) FROM file WHERE retrieve = -1") == 0; },
-                        std::chrono::seconds(60)));
+  ASSERT_TRUE(
+      waitUntil([&] { return query("SELECT count(*) FROM file WHERE retrieve = -1") == 0; }, std::chrono::seconds(60)));
   endRun(pid);
   EXPECT_TRUE(readFile(target.string()) == big);
   EXPECT_FALSE(fs::exists(part));
@@ -210,7 +225,8 @@ TEST_F(FetchTest, AListingFetchedFromItsAddressGoesToItsHostAndPathWithoutAQuest
   ASSERT_TRUE(waitUntil([&] { return query("SELECT count(*) FROM file WHERE name = 'pkz204g.exe'") == 1; },
                         std::chrono::seconds(60)));
   endRun(pid);
-  EXPECT_EQ(program.rows("SELECT ipname FROM site ORDER BY site"), (std::vector<std::string>{"other.example", "127.0.0.1"}));
+  EXPECT_EQ(program.rows("SELECT ipname FROM site ORDER BY site"),
+            (std::vector<std::string>{"other.example", "127.0.0.1"}));
   EXPECT_EQ(program.rows("SELECT s.ipname, g.name, p.name, d.name, f.size FROM file f JOIN site s ON s.site = f.site "
                          "JOIN directory d ON d.directory = f.directory JOIN directory p ON p.directory = d.above "
                          "JOIN directory g ON g.directory = p.above"),

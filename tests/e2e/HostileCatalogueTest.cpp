@@ -19,10 +19,10 @@ using test::ProgramFolder;
 
 struct Case {
   const char* name;
-  const char* damage;    // SQL run on the catalogue
-  bool importFixture;    // imports tree-a-b-c.txt and ends; else opens the main window, closed by SIGTERM
-  const char* told;      // a part of the one message expected; nullptr: none
-  const char* check;     // SQL on the catalogue afterwards
+  const char* damage;  // SQL run on the catalogue
+  bool importFixture;  // imports tree-a-b-c.txt and ends; else opens the main window, closed by SIGTERM
+  const char* told;    // a part of the one message expected; nullptr: none
+  const char* check;   // SQL on the catalogue afterwards
   std::vector<std::string> rows;
 };
 
@@ -45,23 +45,49 @@ constexpr const char* kSearchFinds =
 
 TEST(HostileCatalogue, EachDamageIsToldOrMended) {
   const Case cases[] = {
-      {"keys used up", "UPDATE sqlite_sequence SET seq = 9223372036854775807 WHERE name = 'file'", true,
-       "The catalogue has used up the row numbers of its table file", "SELECT count(*) FROM file", {"8"}},
-      {"no settings row in use", "UPDATE System SET Active = 0", false, nullptr,
-       "SELECT count(*) FROM System WHERE Active = -1 AND DefaultSite = 1", {"1"}},
-      {"no settings row at all", "DELETE FROM System", false, nullptr,
-       "SELECT count(*) FROM System WHERE Active = -1 AND DefaultSite = 1", {"1"}},
-      {"search table dropped", "DROP TABLE file_search; UPDATE file SET name = 'QZXQ.ZIP' WHERE file = 4", false,
-       nullptr, kSearchFinds, {"4"}},
-      {"search mark dropped", "DELETE FROM file WHERE file = 2; DROP TABLE file_search_state", false, nullptr,
+      {"keys used up",
+       "UPDATE sqlite_sequence SET seq = 9223372036854775807 WHERE name = 'file'",
+       true,
+       "The catalogue has used up the row numbers of its table file",
+       "SELECT count(*) FROM file",
+       {"8"}},
+      {"no settings row in use",
+       "UPDATE System SET Active = 0",
+       false,
+       nullptr,
+       "SELECT count(*) FROM System WHERE Active = -1 AND DefaultSite = 1",
+       {"1"}},
+      {"no settings row at all",
+       "DELETE FROM System",
+       false,
+       nullptr,
+       "SELECT count(*) FROM System WHERE Active = -1 AND DefaultSite = 1",
+       {"1"}},
+      {"search table dropped",
+       "DROP TABLE file_search; UPDATE file SET name = 'QZXQ.ZIP' WHERE file = 4",
+       false,
+       nullptr,
+       kSearchFinds,
+       {"4"}},
+      {"search mark dropped",
+       "DELETE FROM file WHERE file = 2; DROP TABLE file_search_state",
+       false,
+       nullptr,
        "SELECT (SELECT count(*) FROM file_search_docsize) || ' ' || (SELECT indexed FROM file_search_state)",
        {"7 8"}},
-      {"search table's own table dropped", "DROP TABLE file_search_config; UPDATE file SET dsc = 'a QZXQ tool' WHERE file = 5",
-       false, nullptr, kSearchFinds, {"5"}},
+      {"search table's own table dropped",
+       "DROP TABLE file_search_config; UPDATE file SET dsc = 'a QZXQ tool' WHERE file = 5",
+       false,
+       nullptr,
+       kSearchFinds,
+       {"5"}},
       {"file added below the mark",
        "DELETE FROM file WHERE file = 3; INSERT INTO file (file, directory, site, name, dsc) "
        "SELECT 3, directory, site, 'QZXQ.ZIP', 'added by another program' FROM file WHERE file = 2",
-       false, nullptr, kSearchFinds, {"3"}},
+       false,
+       nullptr,
+       kSearchFinds,
+       {"3"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -70,8 +96,9 @@ TEST(HostileCatalogue, EachDamageIsToldOrMended) {
     ASSERT_EQ(program.run({FOLIOT_SAMPLE}).code, 0);
     ASSERT_EQ(program.run({program.copyFixture("example-index.txt")}).code, 0);
     // The search index caught up and the first site the default, as an open main window leaves them.
-    program.sql("INSERT INTO file_search (file_search) VALUES ('rebuild'); "
-                "UPDATE file_search_state SET indexed = (SELECT max(file) FROM file); UPDATE System SET DefaultSite = 1");
+    program.sql(
+        "INSERT INTO file_search (file_search) VALUES ('rebuild'); "
+        "UPDATE file_search_state SET indexed = (SELECT max(file) FROM file); UPDATE System SET DefaultSite = 1");
     ASSERT_EQ(program.rows("SELECT count(*) FROM file"), std::vector<std::string>{"8"});
     program.sql(c.damage);
     Exit exit;

@@ -19,7 +19,8 @@ int sh(const std::string& command) { return std::system(command.c_str()); }
 TEST(Install, ProgramFolderLauncherAndDesktopEntry) {
   test::TempDir dir;
   const std::string prefix = dir.file("prefix");
-  const std::string install = "cmake --install '" FOLIOT_BUILD_DIR "' --prefix '" + prefix + "' > '" + dir.file("install.log") + "'";
+  const std::string install =
+      "cmake --install '" FOLIOT_BUILD_DIR "' --prefix '" + prefix + "' > '" + dir.file("install.log") + "'";
   ASSERT_EQ(sh(install), 0) << test::readFile(dir.file("install.log"));
   for (const char* file : {"lib/foliot/foliot", "lib/foliot/FOLIOT.mdb", "lib/foliot/foliot-mkcatalogue",
                            "lib/foliot/foliot-cli", "lib/foliot/foliot-uninstall", "share/applications/foliot.desktop",
@@ -43,7 +44,8 @@ TEST(Install, ProgramFolderLauncherAndDesktopEntry) {
     db.exec("UPDATE System SET ShowMain = 0");
   }
   ASSERT_EQ(sh("QT_QPA_PLATFORM=offscreen FOLIOT_MESSAGE_LOG=/dev/null '" + prefix + "/bin/foliot' '" +
-               test::fixture("example-index.txt") + "'"), 0);
+               test::fixture("example-index.txt") + "'"),
+            0);
   const auto files = [&] {
     SQLite::Database db(catalogue);
     return test::queryInt(db, "SELECT count(*) FROM file");
@@ -60,9 +62,9 @@ TEST(Install, ProgramFolderLauncherAndDesktopEntry) {
   ASSERT_EQ(sh("'" + prefix + "/lib/foliot/foliot-uninstall' > /dev/null"), 0);
   EXPECT_TRUE(fs::exists(catalogue));
   EXPECT_EQ(files(), 2);
-  for (const char* gone : {"bin/foliot", "lib/foliot/foliot", "lib/foliot/foliot-uninstall", "share/applications/foliot.desktop",
-                           "bin/foliot-cli", "lib/foliot/foliot-cli", "share/man/man1/foliot-cli.1",
-                           "share/bash-completion/completions/foliot-cli"}) {
+  for (const char* gone : {"bin/foliot", "lib/foliot/foliot", "lib/foliot/foliot-uninstall",
+                           "share/applications/foliot.desktop", "bin/foliot-cli", "lib/foliot/foliot-cli",
+                           "share/man/man1/foliot-cli.1", "share/bash-completion/completions/foliot-cli"}) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(prefix + "/" + gone))) << gone;
   }
 }

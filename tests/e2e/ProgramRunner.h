@@ -32,10 +32,10 @@ struct Exit {
 
 struct Launch {
   std::vector<std::string> argv;
-  std::vector<std::string> env;  // NAME=VALUE over this process's environment; a later one wins
-  std::string workingDirectory;  // empty: this process's
+  std::vector<std::string> env;         // NAME=VALUE over this process's environment; a later one wins
+  std::string workingDirectory;         // empty: this process's
   std::optional<rlim_t> fileSizeLimit;  // RLIMIT_FSIZE of the child, in bytes
-  std::string outputFile;        // empty: standard output and error stay this process's
+  std::string outputFile;               // empty: standard output and error stay this process's
 };
 
 inline pid_t spawn(const Launch& launch) {
@@ -162,8 +162,8 @@ class ProgramFolder {
     Launch l;
     l.argv = {executable};
     l.argv.insert(l.argv.end(), args.begin(), args.end());
-    l.env = {"QT_QPA_PLATFORM=offscreen", "FOLIOT_MESSAGE_LOG=" + dir.file("messages.log"),
-             "FOLIOT_ANSWERS=" + answers, "FOLIOT_WINDOW_LOG=" + dir.file("windows.log")};
+    l.env = {"QT_QPA_PLATFORM=offscreen", "FOLIOT_MESSAGE_LOG=" + dir.file("messages.log"), "FOLIOT_ANSWERS=" + answers,
+             "FOLIOT_WINDOW_LOG=" + dir.file("windows.log")};
     return l;
   }
   pid_t startAs(const Launch& l) {
@@ -187,7 +187,9 @@ class ProgramFolder {
     for (std::string line; std::getline(log, line);) lines.push_back(line);
     return lines;
   }
-  Exit run(const std::vector<std::string>& args, const std::string& answers = "") { return finish(start(args, answers)); }
+  Exit run(const std::vector<std::string>& args, const std::string& answers = "") {
+    return finish(start(args, answers));
+  }
   Exit runAs(const Launch& l, std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
     return finish(startAs(l), timeout);
   }
@@ -208,8 +210,9 @@ class ProgramFolder {
   // An editor that writes each argument it receives on a line of its own.
   std::string recordingEditor() {
     const std::string script = dir.file("record editor.sh");
-    writeFile(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/editor.args.tmp\"\n"
-                      "mv \"$(dirname \"$0\")/editor.args.tmp\" \"$(dirname \"$0\")/editor.args\"\n");
+    writeFile(script,
+              "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/editor.args.tmp\"\n"
+              "mv \"$(dirname \"$0\")/editor.args.tmp\" \"$(dirname \"$0\")/editor.args\"\n");
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     return script;
   }

@@ -32,9 +32,10 @@ TEST_F(ProgramTest, ImportsAnIndexAndCommitsIt) {
   EXPECT_EQ(rows("SELECT ipname, ipaddress FROM site"), std::vector<std::string>{"ftp.cica.example|192.0.2.10"});
   EXPECT_EQ(rows("SELECT name, above FROM directory ORDER BY directory"),
             (std::vector<std::string>{"pub|0", "win3|1", "util|2"}));
-  EXPECT_EQ(rows("SELECT name, date, dsc FROM file WHERE name IN ('README.1ST', 'FOO.TAR.GZ', 'NOTES.TXT') ORDER BY file"),
-            (std::vector<std::string>{"NOTES.TXT|1994-09-01|Release notes", "README.1ST|1994-09-10|Read this first",
-                                      "FOO.TAR.GZ|1994-09-12|Sources, gzipped tar archive"}));
+  EXPECT_EQ(
+      rows("SELECT name, date, dsc FROM file WHERE name IN ('README.1ST', 'FOO.TAR.GZ', 'NOTES.TXT') ORDER BY file"),
+      (std::vector<std::string>{"NOTES.TXT|1994-09-01|Release notes", "README.1ST|1994-09-10|Read this first",
+                                "FOO.TAR.GZ|1994-09-12|Sources, gzipped tar archive"}));
   EXPECT_EQ(rows("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
 }
 
@@ -73,7 +74,8 @@ TEST_F(ProgramTest, EditorThatCannotStartIsNamed) {
   sql("UPDATE System SET editor = '/nonexistent/editor' WHERE Active = -1");
   const Exit exit = run({copyFixture("not-an-index.txt")});
   ASSERT_EQ(exit.messages.size(), 1u);
-  EXPECT_EQ(exit.messages[0].rfind("message\tFOLIOT\tThe file editor could not be started: /nonexistent/editor\\n", 0), 0u)
+  EXPECT_EQ(exit.messages[0].rfind("message\tFOLIOT\tThe file editor could not be started: /nonexistent/editor\\n", 0),
+            0u)
       << exit.messages[0];
 }
 
@@ -101,7 +103,8 @@ TEST_F(ProgramTest, MessagesThatEndTheProgram) {
     ASSERT_EQ(exit.messages.size(), 1u) << c.name;
     EXPECT_EQ(exit.messages[0], c.message) << c.name;
     EXPECT_EQ(rows("SELECT count(*) FROM site UNION ALL SELECT count(*) FROM file"),
-              (std::vector<std::string>{"0", "0"})) << c.name;
+              (std::vector<std::string>{"0", "0"}))
+        << c.name;
   }
 }
 
@@ -110,8 +113,9 @@ TEST_F(ProgramTest, RenamedExecutableRefusesToRun) {
     install(name);
     const Exit exit = run({FOLIOT_SAMPLE});
     ASSERT_EQ(exit.messages.size(), 1u) << name;
-    EXPECT_EQ(exit.messages[0], "message\tError -- FOLIOT improperly renamed.\tError: It appears that you have changed "
-                                "the name of the\\nFOLIOT executable.  It must be: foliot");
+    EXPECT_EQ(exit.messages[0],
+              "message\tError -- FOLIOT improperly renamed.\tError: It appears that you have changed "
+              "the name of the\\nFOLIOT executable.  It must be: foliot");
   }
   EXPECT_EQ(rows("SELECT count(*) FROM site"), std::vector<std::string>{"0"});
 }
@@ -134,8 +138,9 @@ TEST_F(ProgramTest, CatalogueThatCannotBeWrittenIsToldAndNotTouched) {
   std::system(("chattr -i '" + catalogue() + "'").c_str());
   EXPECT_EQ(exit.code, 0);
   ASSERT_EQ(exit.messages.size(), 1u);
-  EXPECT_EQ(exit.messages[0], "message\tFOLIOT\tThe catalogue " + catalogue() +
-                                  " cannot be written: the file is read-only.\\nFOLIOT needs to write into it and into its folder.");
+  EXPECT_EQ(exit.messages[0],
+            "message\tFOLIOT\tThe catalogue " + catalogue() +
+                " cannot be written: the file is read-only.\\nFOLIOT needs to write into it and into its folder.");
   EXPECT_EQ(test::readFile(catalogue()), before);
 }
 
@@ -145,7 +150,8 @@ TEST_F(ProgramTest, RealCicaListingUnderAHeaderImportsEveryEntry) {
   const std::string body = test::readFile((*listings / "cica-cd-walnutcreek_WIN3_UTIL_00_INDEX.TXT").string());
   test::writeFile(dir.file("util.txt"),
                   "**  Index of Windows utilities in ~ftp/pub/win3/util at ftp.cica.indiana.edu [129.79.20.84]  **\r\n"
-                  "**  Last Updated: 12/20/93  **\r\n\r\n" + body);
+                  "**  Last Updated: 12/20/93  **\r\n\r\n" +
+                      body);
   std::size_t entries = 0;
   std::istringstream lines(body);
   for (std::string line; std::getline(lines, line);) entries += line.find('.') != std::string::npos;
@@ -261,7 +267,8 @@ TEST_F(ProgramTest, RealListingsInAMirrorLayoutImportAtOnce) {
 // A listing that does not say where it goes is answered in the import dialog (here by the
 // script of an unattended run); a folder of listings is one import.
 TEST_F(ProgramTest, AListingIsPlacedByTheDialogAndAFolderIsOneImport) {
-  test::writeFile(dir.file("util.txt"), "4acalc.zip      921213  Calculator Utility\n5in1.zip        910513  Collection\n");
+  test::writeFile(dir.file("util.txt"),
+                  "4acalc.zip      921213  Calculator Utility\n5in1.zip        910513  Collection\n");
   test::Launch cancelled = launch({dir.file("util.txt")});
   cancelled.env.push_back("FOLIOT_LISTING_ANSWERS=cancel");
   EXPECT_EQ(runAs(cancelled).code, 0);

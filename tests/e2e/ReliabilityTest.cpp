@@ -35,8 +35,8 @@ using std::chrono::milliseconds;
 using test::Exit;
 using test::Launch;
 using test::ProgramFolder;
-using test::writeIndex;
 using test::Running;
+using test::writeIndex;
 
 // What a catalogue holds: its integrity, its rows per table, and one hash of its schema and
 // every value of every row in rowid order.
@@ -104,11 +104,13 @@ Image image(const std::string& path) {
   RowHash hash;
   hashRows(db, "PRAGMA user_version", hash);
   hashRows(db, "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name", hash);
-  for (const std::string& table : test::queryRows(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
+  for (const std::string& table :
+       test::queryRows(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
     // Tables without a rowid (the search index's own) are read in the order of all their columns.
     const bool withoutRowid =
         test::queryText(db, "SELECT sql LIKE '%WITHOUT ROWID%' FROM sqlite_master WHERE name = '" + table + "'") == "1";
-    image.rows[table] = hashRows(db, "SELECT * FROM \"" + table + "\" ORDER BY " + (withoutRowid ? "1, 2" : "rowid"), hash);
+    image.rows[table] =
+        hashRows(db, "SELECT * FROM \"" + table + "\" ORDER BY " + (withoutRowid ? "1, 2" : "rowid"), hash);
   }
   image.hash = hash.value();
   return image;
@@ -219,10 +221,11 @@ void killImportAtRandomMoments(int earlierLines, int listingLines) {
   EXPECT_EQ(asBefore + killedAfterCommit + endedFirst, kills);
   EXPECT_GE(asBefore, kKills / 2);
   EXPECT_GE(journalsLeft, kKills / 4);
-  std::printf("import of %d lines: %d kills over a run of %lld ms: %d left it as before (%d of them a journal to "
-              "roll back), %d came after the commit, %d after the end\n",
-              listingLines, kills, static_cast<long long>(runTime.count()), asBefore, journalsLeft, killedAfterCommit,
-              endedFirst);
+  std::printf(
+      "import of %d lines: %d kills over a run of %lld ms: %d left it as before (%d of them a journal to "
+      "roll back), %d came after the commit, %d after the end\n",
+      listingLines, kills, static_cast<long long>(runTime.count()), asBefore, journalsLeft, killedAfterCommit,
+      endedFirst);
 
   // Then an import that runs to its end imports everything, as on the catalogue never killed.
   const Exit last = program.run({big});
@@ -248,14 +251,18 @@ TEST(Reliability, ImportKilledAtAnyMomentLeavesTheCatalogueAsItWas) {
 void fillCatalogue(const std::string& path, int files, int noteLength) {
   SQLite::Database db(path, SQLite::OPEN_READWRITE);
   SQLite::Transaction transaction(db);
-  db.exec("INSERT INTO site (ipname, ipaddress) VALUES ('ftp.one.example', '192.0.2.1'), ('ftp.two.example', '192.0.2.2')");
-  db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60) "
-          "INSERT INTO directory (site, above, name, dsc) SELECT 1 + i % 2, 0, printf('dir%02d', i), 'a directory' FROM n");
-  db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(files) + ") "
+  db.exec(
+      "INSERT INTO site (ipname, ipaddress) VALUES ('ftp.one.example', '192.0.2.1'), ('ftp.two.example', '192.0.2.2')");
+  db.exec(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60) "
+      "INSERT INTO directory (site, above, name, dsc) SELECT 1 + i % 2, 0, printf('dir%02d', i), 'a directory' FROM n");
+  db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(files) +
+          ") "
           "INSERT INTO file (directory, site, name, date, dsc, userdsc, notes, new) "
           "SELECT 1 + i % 60, 1 + i % 2, printf('F%07d.ZIP', i), '1995-01-01', "
           "printf('the description of file %d, a shareware utility for the screen', i), printf('local %d', i), "
-          "printf('%d: %." + std::to_string(noteLength) + "c', i, 'n'), -1 FROM n");
+          "printf('%d: %." +
+          std::to_string(noteLength) + "c', i, 'n'), -1 FROM n");
   db.exec("INSERT INTO \"Index\" (word) VALUES ('shareware'), ('screen')");
   db.exec("INSERT INTO IndexLink (\"Index\", File) SELECT 1 + file % 2, file FROM file WHERE file % 5 = 0");
   db.exec("DELETE FROM file WHERE file % 3 = 0");
@@ -324,7 +331,9 @@ TEST(Reliability, FullDiskLeavesTheCatalogueAsItWas) {
          return p.launch({p.dir.file("big.txt")});
        },
        // Room for the first part of the import only: the catalogue grows by about 9 MB.
-       [](std::uintmax_t size) { return size + 200001; }, 0, "messages.log",
+       [](std::uintmax_t size) { return size + 200001; },
+       0,
+       "messages.log",
        {"message\tFOLIOT\tThe catalogue could not be written; nothing of this import was kept.\\ndisk I/O error"},
        "FOLIOT.mdb-journal"},
       {"compaction",
@@ -336,7 +345,10 @@ TEST(Reliability, FullDiskLeavesTheCatalogueAsItWas) {
          return l;
        },
        // The compacted copy holds two thirds of the rows: half the catalogue is too little.
-       [](std::uintmax_t size) { return size / 2 + 1001; }, 1, "runner.out", {"disk I/O error"},
+       [](std::uintmax_t size) { return size / 2 + 1001; },
+       1,
+       "runner.out",
+       {"disk I/O error"},
        "FOLIOT.mdb-journal"},
   };
   for (const Case& c : cases) {
@@ -358,7 +370,9 @@ TEST(Reliability, FullDiskLeavesTheCatalogueAsItWas) {
 // BEGIN IMMEDIATE on a connection of the test's: another FOLIOT writing.
 class WriteLock {
  public:
-  explicit WriteLock(const std::string& catalogue) : db_(catalogue, SQLite::OPEN_READWRITE) { db_.exec("BEGIN IMMEDIATE"); }
+  explicit WriteLock(const std::string& catalogue) : db_(catalogue, SQLite::OPEN_READWRITE) {
+    db_.exec("BEGIN IMMEDIATE");
+  }
   void release() { db_.exec("COMMIT"); }
 
  private:
@@ -404,8 +418,9 @@ TEST(Reliability, ImportWaitsForAnotherWriterAsLongAsTheBusyTimeout) {
     } else {
       EXPECT_TRUE(ended) << "still waiting after " << c.held.count() << " ms";
       EXPECT_GE(waited, milliseconds(5000)) << "gave up before the busy timeout";
-      EXPECT_EQ(exit.messages, std::vector<std::string>{"message\tFOLIOT\tThe catalogue " + program.catalogue() +
-                                                        " is in use by another program. Close it and start FOLIOT again."});
+      EXPECT_EQ(exit.messages,
+                std::vector<std::string>{"message\tFOLIOT\tThe catalogue " + program.catalogue() +
+                                         " is in use by another program. Close it and start FOLIOT again."});
       EXPECT_EQ(image(program.catalogue()), before);
     }
   }
@@ -534,7 +549,8 @@ std::vector<std::string> listing(const fs::path& root, const fs::path& skip) {
       it.disable_recursion_pending();
       continue;
     }
-    std::string line = fs::relative(it->path(), root).string() + '\t' + std::to_string(static_cast<int>(it->status().type()));
+    std::string line =
+        fs::relative(it->path(), root).string() + '\t' + std::to_string(static_cast<int>(it->status().type()));
     if (it->is_regular_file()) line += '\t' + std::to_string(it->file_size());
     line += '\t' + std::to_string(it->last_write_time().time_since_epoch().count());
     lines.push_back(line);
@@ -556,8 +572,8 @@ std::string countingEditor(const ProgramFolder& program) {
 
 std::string header(const std::string& title, const std::string& path, const std::string& host,
                    const std::string& address, const std::string& updated = "01/02/95") {
-  return "**  Index of " + title + " in ~ftp/" + path + " at " + host + " [" + address + "]  **\n**  Last Updated: " +
-         updated + "  **\n\n";
+  return "**  Index of " + title + " in ~ftp/" + path + " at " + host + " [" + address +
+         "]  **\n**  Last Updated: " + updated + "  **\n\n";
 }
 
 // Whatever a file holds and whatever it is called, the program ends with its catalogue whole,
@@ -579,7 +595,8 @@ TEST(Reliability, HostileInputs) {
   const std::string notes = test::readFile(test::fixture("not-an-index.txt"));
 
   const std::vector<Case> cases = {
-      {"quotes, semicolons, wildcards, SQL, backslashes", "names.txt",
+      {"quotes, semicolons, wildcards, SQL, backslashes",
+       "names.txt",
        header("O'Brien's \"tools\"; DROP TABLE file; --", "pub/it's;%_\\dir", "ftp.o'neil.example", "192.0.2.99") +
            "it's.txt    950102  Robert'); DROP TABLE file;--\n"
            "say\"hi\".zip 950102  \"quoted\" description\n"
@@ -595,25 +612,29 @@ TEST(Reliability, HostileInputs) {
          {"it's.txt|Robert'); DROP TABLE file;--", "say\"hi\".zip|\"quoted\" description",
           "100%.doc|%_ wildcards % and _", "a_b.txt|underscore", "c\\d\\.txt|back\\slash \\\\ and \\' quote",
           "x;DELETE.exe|; DELETE FROM site; --"}}}},
-      {"a 10 MB line", "huge.txt",
+      {"a 10 MB line",
+       "huge.txt",
        header("Huge", "pub", "ftp.huge.example", "192.0.2.3") + "HUGE" + std::string(5'000'000, 'N') + ".TXT 950102 " +
            std::string(5'000'000, 'D') + "\nSMALL.TXT 950102 after the huge one\n",
        {},
        {{"SELECT length(name), length(dsc), substr(name, -8) FROM file ORDER BY file",
          {"5000008|5000000|NNNN.TXT", "9|18|MALL.TXT"}}}},
-      {"a line of NUL bytes", "nul.txt",
+      {"a line of NUL bytes",
+       "nul.txt",
        header("Nul", "pub", "ftp.nul.example", "192.0.2.4") + "FIRST.TXT 950102 before\n" + std::string(4096, '\0') +
            "\nAFTER.TXT 950102 after\n",
        {"message\tFOLIOT\tThis file appears to be an invalid format, perhaps binary.\\nAborting."},
        {{nothingStored, {"0", "0"}}}},
-      {"invalid UTF-8", "latin.txt",
+      {"invalid UTF-8",
+       "latin.txt",
        header("Latin", "pub", "ftp.latin.example", "192.0.2.5") + "caf\xE9\x80\xFF.TXT 950102 \xC0\xAF half \xE2\x82\n"
                                                                   "ok\xC3\xA9.TXT 950102 valid \xC3\xA9\n",
        {},
        {{"SELECT name, dsc FROM file ORDER BY file",
          {"caf\xC3\xA9\xE2\x82\xAC\xC3\xBF.TXT|\xC3\x80\xC2\xAF half \xC3\xA2\xE2\x80\x9A",
           "ok\xC3\xA9.TXT|valid \xC3\xA9"}}}},
-      {"a path of 10,000 levels", "deep.txt",
+      {"a path of 10,000 levels",
+       "deep.txt",
        header("Deep", deepPath, "ftp.deep.example", "192.0.2.6") + "DEEP.TXT 950102 at the bottom\n",
        {},
        {{"SELECT count(*), min(name), max(name) FROM directory", {"10000|d|d"}},
@@ -622,14 +643,16 @@ TEST(Reliability, HostileInputs) {
          "coalesce((SELECT max(directory) FROM directory p WHERE p.directory < d.directory), 0)",
          {"0"}},
         {"SELECT f.name FROM file f WHERE f.directory = (SELECT max(directory) FROM directory)", {"DEEP.TXT"}}}},
-      {"'..' and '.' levels", "dots.txt",
+      {"'..' and '.' levels",
+       "dots.txt",
        header("Dots", "pub/../../etc/./passwd/..", "ftp.dots.example", "192.0.2.7") +
            "../../escaped.txt 950102 up and out\n./here.txt 950102 right here\n",
        {},
        {{"SELECT name, above FROM directory ORDER BY directory",
          {"pub|0", "..|1", "..|2", "etc|3", ".|4", "passwd|5", "..|6"}},
         {"SELECT name, directory FROM file ORDER BY file", {"../../escaped.txt|7", "./here.txt|7"}}}},
-      {"header fields of thousands of characters", "wide.txt",
+      {"header fields of thousands of characters",
+       "wide.txt",
        header(std::string(4000, 't'), "pub/" + std::string(4000, 'p'), std::string(4000, 'h') + ".example",
               std::string(4000, '9'), std::string(4000, '1')) +
            "WIDE.TXT 950102 under a wide header\n",

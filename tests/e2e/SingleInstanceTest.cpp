@@ -88,8 +88,9 @@ TEST(SingleInstance, SecondStartHandsItsFileToTheFirstAndEnds) {
   EXPECT_EQ(handed.code, 0) << "the second start did not end";
   EXPECT_TRUE(handed.messages.empty()) << handed.messages[0];
   EXPECT_TRUE(eventually([&] {
-    return count(program, "SELECT count(*) FROM file f JOIN site s ON s.site = f.site "
-                          "WHERE ipname = 'tree.example'") == "5";
+    return count(program,
+                 "SELECT count(*) FROM file f JOIN site s ON s.site = f.site "
+                 "WHERE ipname = 'tree.example'") == "5";
   })) << "the first did not import the file";
 
   // Without a file the first only comes to the front.

@@ -38,8 +38,9 @@ std::string inUse(const std::string& catalogue) {
 std::string tableContents(const std::string& catalogue) {
   SQLite::Database db(catalogue, SQLite::OPEN_READONLY);
   std::string all;
-  for (const std::string& table :
-       test::queryRows(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND sql NOT LIKE 'CREATE VIRTUAL%' ORDER BY name")) {
+  for (const std::string& table : test::queryRows(
+           db,
+           "SELECT name FROM sqlite_master WHERE type = 'table' AND sql NOT LIKE 'CREATE VIRTUAL%' ORDER BY name")) {
     all += "[" + table + "]\n";
     SQLite::Statement rows(db, "SELECT * FROM \"" + table + "\"");
     while (rows.executeStep()) {
@@ -75,9 +76,8 @@ TEST_P(CatalogueHeldByAnotherProgram, SaysItIsInUseAndLeavesItAlone) {
 
   SQLite::Database other(program.catalogue(), SQLite::OPEN_READWRITE);
   other.exec(c.lock);
-  const Exit exit = program.finish(program.start(c.withIndex ? std::vector<std::string>{FOLIOT_SAMPLE}
-                                                             : std::vector<std::string>{}),
-                                   kGuard);
+  const Exit exit = program.finish(
+      program.start(c.withIndex ? std::vector<std::string>{FOLIOT_SAMPLE} : std::vector<std::string>{}), kGuard);
   other.exec("ROLLBACK");
 
   EXPECT_EQ(exit.code, c.code) << "-2: still running at the guard, -3: ended by a signal";
@@ -86,16 +86,15 @@ TEST_P(CatalogueHeldByAnotherProgram, SaysItIsInUseAndLeavesItAlone) {
   EXPECT_FALSE(fs::exists(program.catalogue() + "-journal"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    StartReliability, CatalogueHeldByAnotherProgram,
-    ::testing::Values(
-        // No reader gets in: the opening itself cannot look at the catalogue.
-        HeldCase{"ExclusiveLockWithoutAFile", "", "BEGIN EXCLUSIVE", false, 0},
-        HeldCase{"ExclusiveLockWithAnIndex", "", "BEGIN EXCLUSIVE", true, 0},
-        // Readers get in, the main window's settings load must write (no settings row is in use).
-        HeldCase{"WriteLockWithNoActiveSettingsRow", "UPDATE System SET Active = 0",
-                 "BEGIN IMMEDIATE; UPDATE System SET editor = editor", false, 0}),
-    [](const auto& instance) { return std::string(instance.param.name); });
+INSTANTIATE_TEST_SUITE_P(StartReliability, CatalogueHeldByAnotherProgram,
+                         ::testing::Values(
+                             // No reader gets in: the opening itself cannot look at the catalogue.
+                             HeldCase{"ExclusiveLockWithoutAFile", "", "BEGIN EXCLUSIVE", false, 0},
+                             HeldCase{"ExclusiveLockWithAnIndex", "", "BEGIN EXCLUSIVE", true, 0},
+                             // Readers get in, the main window's settings load must write (no settings row is in use).
+                             HeldCase{"WriteLockWithNoActiveSettingsRow", "UPDATE System SET Active = 0",
+                                      "BEGIN IMMEDIATE; UPDATE System SET editor = editor", false, 0}),
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // A named pipe that the test holds open: data written into it stays until someone reads it.
 struct HeldPipe {

@@ -47,7 +47,8 @@ std::vector<std::string> windowTitles(const ProgramFolder& program) {
 class WindowManagerTest : public ::testing::Test, protected ProgramFolder {
  protected:
   void SetUp() override {
-    if (const auto missing = WindowManagerSession::missing()) GTEST_SKIP() << "No window manager to test under: " << *missing;
+    if (const auto missing = WindowManagerSession::missing())
+      GTEST_SKIP() << "No window manager to test under: " << *missing;
     install("foliot");
     session_.emplace(dir.path());
     ASSERT_TRUE(session_->ready()) << session_->failure;
@@ -122,7 +123,8 @@ TEST_F(WindowManagerTest, TenStartsAndACompactionLeaveEveryWindowWhereItWas) {
   const Exit exit = quit(pid, main);
   ASSERT_EQ(exit.code, 0);
   ASSERT_EQ(exit.messages.size(), 1u);
-  EXPECT_EQ(exit.messages[0], "question\tCompact Database\tI have shut things down to compact the database.  Go ahead?");
+  EXPECT_EQ(exit.messages[0],
+            "question\tCompact Database\tI have shut things down to compact the database.  Go ahead?");
   EXPECT_EQ(rows(kGeometry).at(0), placed);
 }
 

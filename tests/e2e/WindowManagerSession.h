@@ -58,7 +58,7 @@ class WindowManagerSession {
     // Xvfb picks a free display itself and writes its number into the pipe.
     Launch server;
     server.argv = {*findInPath("Xvfb"), "-displayfd", std::to_string(pipe[1]), "-screen", "0", "1600x1200x24",
-                   "-nolisten", "tcp"};
+                   "-nolisten",         "tcp"};
     server.outputFile = (folder_ / "xvfb.log").string();
     xvfb_ = spawn(server);
     close(pipe[1]);

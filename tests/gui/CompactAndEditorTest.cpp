@@ -144,7 +144,8 @@ class CompactAndEditorTest : public QObject {
     QCOMPARE(f.ws().navigation.currentDirectory, directory);
     QCOMPARE(f.ws().data.index.rowCount(), std::int64_t{1});
     QVERIFY(!std::filesystem::exists(f.dir.file("temp.mdb")));
-    QCOMPARE(foliot::test::queryInt(f.ws().catalogue->db(), "SELECT count(*) FROM file WHERE name = 'NOTES.TXT'"), std::int64_t{0});
+    QCOMPARE(foliot::test::queryInt(f.ws().catalogue->db(), "SELECT count(*) FROM file WHERE name = 'NOTES.TXT'"),
+             std::int64_t{0});
 
     // No leaves everything as it was.
     f.messages = foliot::ScriptedMessages({false});

@@ -37,7 +37,13 @@ class FetchWindowsTest : public QObject {
   void initTestCase() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path()); }
 
   void theDialogOffersEveryMarkedFileOrTheCurrentSitesAndAFolder() {
-    struct Case { bool pickSite; QString typed; bool go; bool siteOnly; std::string folder; };
+    struct Case {
+      bool pickSite;
+      QString typed;
+      bool go;
+      bool siteOnly;
+      std::string folder;
+    };
     const Case cases[] = {
         {false, "/home/me/Downloads/FOLIOT", true, false, "/home/me/Downloads/FOLIOT"},
         {true, "  /tmp/a/../mirror/  ", true, true, "/tmp/mirror"},
@@ -125,8 +131,9 @@ class FetchWindowsTest : public QObject {
   void aRetrievalSaysWhatCouldNotBeFetched() {
     foliot::test::MainWindowFixture f;
     SQLite::Database& db = f.ws().catalogue->db();
-    db.exec("UPDATE site SET mirror = 'file:///etc/'; UPDATE file SET retrieve = -1 WHERE file IN "
-            "(SELECT file FROM file ORDER BY file LIMIT 2)");
+    db.exec(
+        "UPDATE site SET mirror = 'file:///etc/'; UPDATE file SET retrieve = -1 WHERE file IN "
+        "(SELECT file FROM file ORDER BY file LIMIT 2)");
     QTemporaryDir downloads;
     foliot::ScriptedFetchQuestions questions({true, false, downloads.path().toStdString()}, std::nullopt);
     foliot::gui::MainSession session(f.ws(), f.messages, f.launcher);
@@ -143,7 +150,8 @@ class FetchWindowsTest : public QObject {
     QCOMPARE(f.messages.shown().size(), std::size_t{1});
     const std::string summary = f.messages.shown()[0].text;
     QVERIFY2(summary.starts_with("2 of 2 files could not be fetched:\n"), summary.c_str());
-    QVERIFY2(summary.find("only ftp://, http:// and https:// addresses are fetched") != std::string::npos, summary.c_str());
+    QVERIFY2(summary.find("only ftp://, http:// and https:// addresses are fetched") != std::string::npos,
+             summary.c_str());
     QCOMPARE(foliot::test::queryInt(db, "SELECT count(*) FROM file WHERE retrieve = -1"), std::int64_t{2});
     QCOMPARE(foliot::test::queryInt(db, "SELECT count(*) FROM file WHERE retrieved IS NOT NULL"), std::int64_t{0});
     QVERIFY(session.mainWindow()->isEnabled());
@@ -179,8 +187,8 @@ class FetchWindowsTest : public QObject {
     QTRY_VERIFY(mirror->hasFocus());
     QTest::keyClicks(mirror, "https://mirror.example.org/cica/");
     f.main->findChild<QWidget*>("tabmain")->setFocus();
-    QTRY_COMPARE(foliot::test::queryText(db, "SELECT mirror FROM site WHERE site = " +
-                                                 std::to_string(f.ws().navigation.currentSite)),
+    QTRY_COMPARE(foliot::test::queryText(
+                     db, "SELECT mirror FROM site WHERE site = " + std::to_string(f.ws().navigation.currentSite)),
                  std::string("https://mirror.example.org/cica/"));
   }
 };

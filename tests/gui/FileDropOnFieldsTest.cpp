@@ -111,8 +111,9 @@ class FileDropOnFieldsTest : public QObject {
     QTRY_COMPARE(imported.count(), 1);
     QVERIFY(!notes->toPlainText().contains("two files"));
     // The first is a new listing; the second, loaded already, is asked about.
-    QCOMPARE(foliot::test::queryInt(f.ws().catalogue->db(), "SELECT count(*) FROM site WHERE ipname = 'ftp.cica.example'"),
-             std::int64_t{1});
+    QCOMPARE(
+        foliot::test::queryInt(f.ws().catalogue->db(), "SELECT count(*) FROM site WHERE ipname = 'ftp.cica.example'"),
+        std::int64_t{1});
     QCOMPARE(f.messages.shown().size(), std::size_t{1});
   }
 

@@ -107,8 +107,8 @@ class FileMenuTest : public QObject {
       return std::any_of(patterns.begin(), patterns.end(),
                          [&](const QRegularExpression& p) { return p.match(name).hasMatch(); });
     };
-    QStringList names{"example-index.txt", "SIMIBM.IDX", "simtel.idx", "ls-lR", "ls-lR.txt", "index.html",
-                      "INDEX.HTM", "uploads.lst", "FILES.LST", "00index.txt", "files.bbs"};
+    QStringList names{"example-index.txt", "SIMIBM.IDX",  "simtel.idx", "ls-lR",       "ls-lR.txt", "index.html",
+                      "INDEX.HTM",         "uploads.lst", "FILES.LST",  "00index.txt", "files.bbs"};
     for (const char* name : foliot::kListingNames) names << QString::fromLatin1(name);
     for (const QString& name : names) QVERIFY2(passes(name), qPrintable(name));
     for (const QString& name : {QString("SETUP.EXE"), QString("archive.zip"), QString("photo.jpg")}) {
@@ -125,8 +125,9 @@ class FileMenuTest : public QObject {
     session.mainWindow()->activateFirstTime();
     QTemporaryDir downloads;
     QString big = downloads.filePath("big.txt");
-    std::string text = "**  Index of Utilities in ~ftp/pub/big at big.example [192.0.2.40]  **\n"
-                       "**  Last Updated: 09/15/94  **\n\n";
+    std::string text =
+        "**  Index of Utilities in ~ftp/pub/big at big.example [192.0.2.40]  **\n"
+        "**  Last Updated: 09/15/94  **\n\n";
     for (int i = 0; i < 200000; ++i) text += "FILE" + std::to_string(i) + ".ZIP   940915 A useful utility\n";
     foliot::test::writeFile(big.toStdString(), text);
     const QString after = copyFixture(downloads, "two-level-tree.txt");
@@ -179,7 +180,11 @@ class FileMenuTest : public QObject {
     QCOMPARE(count(f, "SELECT count(*) FROM file WHERE name = 'zzz.zip'"), std::int64_t{1});
 
     f.ws().catalogue->db().exec("UPDATE file SET Retrieve = -1 WHERE name = 'zzz.zip'");
-    struct Case { const char* action; const char* caption; const char* file; };
+    struct Case {
+      const char* action;
+      const char* caption;
+      const char* file;
+    };
     for (const Case& c :
          {Case{"Export", "Export", "list.csv"}, Case{"ExportRetrieve", "Export Retrieve List", "retrieve.txt"}}) {
       FileDialog::setNextFileName({});
@@ -198,9 +203,9 @@ class FileMenuTest : public QObject {
   // dialog comes back to the box, and the box's Cancel chooses nothing.
   void firstStartOffersBothImports() {
     struct Case {
-      QStringList buttons;  // clicked on the box, one per showing
+      QStringList buttons;        // clicked on the box, one per showing
       QStringList dialogAnswers;  // what the dialog that follows answers; empty: cancelled
-      QString caption;  // of the last dialog; empty: none shown
+      QString caption;            // of the last dialog; empty: none shown
       std::vector<std::string> chosen;
     };
     const Case cases[] = {

@@ -38,8 +38,8 @@ class FirstScreenTest : public QObject {
     // Left to right: the sites, the directories, the files, the main window.
     const std::array<TwipsWindow*, 4> row{f.main->siteWindow(), f.main->dirWindow(), f.main->filesWindow(),
                                           f.main.get()};
-    const std::array<foliot::DesignGeometry, 4> designed{foliot::kDesignSite, foliot::kDesignDir,
-                                                         foliot::kDesignFiles, foliot::kDesignMain};
+    const std::array<foliot::DesignGeometry, 4> designed{foliot::kDesignSite, foliot::kDesignDir, foliot::kDesignFiles,
+                                                         foliot::kDesignMain};
     for (std::size_t w = 0; w < row.size(); ++w) {
       const QRect frame = row[w]->frameGeometry();
       const QString where = QString("%1 at %2,%3 %4x%5")

@@ -25,8 +25,8 @@
 using foliot::gui::toPixels;
 using foliot::gui::toTwips;
 
-using foliot::test::child;
 using foliot::test::activate;
+using foliot::test::child;
 class FrmMainTest : public QObject {
   Q_OBJECT
 
@@ -80,10 +80,13 @@ class FrmMainTest : public QObject {
     foliot::test::MainWindowFixture f;
     QVERIFY(f.openMainWindow());
     activate(f.main.get());
-    const std::tuple<int, const char*, const char*> cases[] = {
-        {2, "Text7", "txtlocalfilename"}, {2, "Text8", "txtlocalfilename"}, {2, "Text13", "txtlocalfiledsc"},
-        {1, "txtPath", "txtLocalDirName"}, {1, "Text11", "txtLocaldirdsc"}, {0, "Text1", "Text3"},
-        {0, "Text2", "Text3"}};
+    const std::tuple<int, const char*, const char*> cases[] = {{2, "Text7", "txtlocalfilename"},
+                                                               {2, "Text8", "txtlocalfilename"},
+                                                               {2, "Text13", "txtlocalfiledsc"},
+                                                               {1, "txtPath", "txtLocalDirName"},
+                                                               {1, "Text11", "txtLocaldirdsc"},
+                                                               {0, "Text1", "Text3"},
+                                                               {0, "Text2", "Text3"}};
     for (const auto& [tab, from, to] : cases) {
       f.main->tabs()->setCurrentIndex(tab);
       QWidget* field = child(f.main.get(), from);
@@ -104,7 +107,8 @@ class FrmMainTest : public QObject {
     // Clicking Retrieve takes the focus: both changes reach the catalogue.
     clickBox(child<QCheckBox>(f.main.get(), "Check3D2"));
     auto& db = f.ws().catalogue->db();
-    QCOMPARE(QString::fromStdString(foliot::test::queryText(db, "SELECT userdsc || '|' || retrieve FROM file WHERE name = 'CLOCK3.ZIP'")),
+    QCOMPARE(QString::fromStdString(
+                 foliot::test::queryText(db, "SELECT userdsc || '|' || retrieve FROM file WHERE name = 'CLOCK3.ZIP'")),
              QString("My clock|-1"));
     clickBox(child<QCheckBox>(f.main.get(), "Check3D1"));
     QCOMPARE(foliot::test::queryInt(db, "SELECT deleted FROM file WHERE name = 'CLOCK3.ZIP'"), std::int64_t{-1});
@@ -115,7 +119,8 @@ class FrmMainTest : public QObject {
     QTRY_VERIFY(siteName->hasFocus());
     QTest::keyClicks(siteName, "Indiana");
     focusAway(f.main.get());
-    QCOMPARE(QString::fromStdString(foliot::test::queryText(db, "SELECT username FROM site WHERE ipname = 'ftp.cica.example'")),
+    QCOMPARE(QString::fromStdString(
+                 foliot::test::queryText(db, "SELECT username FROM site WHERE ipname = 'ftp.cica.example'")),
              QString("Indiana"));
     // The file list shows the saved local name too.
     QCOMPARE(f.ws().data.filesList.value(0, "userdsc").value_or(""), std::string("My clock"));
@@ -172,8 +177,9 @@ class FrmMainTest : public QObject {
     QVERIFY(!f.main->isVisible());
     QVERIFY(!f.main->dirWindow()->isVisible());
     auto& db = f.ws().catalogue->db();
-    QCOMPARE(QString::fromStdString(foliot::test::queryRows(db, "SELECT group_concat(id || ':' || Active) FROM System")[0]),
-             QString("1:0,2:-1"));
+    QCOMPARE(
+        QString::fromStdString(foliot::test::queryRows(db, "SELECT group_concat(id || ':' || Active) FROM System")[0]),
+        QString("1:0,2:-1"));
     QCOMPARE(foliot::test::queryInt(db, "SELECT ShowMain FROM System WHERE Active = -1"), std::int64_t{0});
     QCOMPARE(foliot::test::queryInt(db, "SELECT DefaultSite FROM System WHERE Active = -1"), site);
     QCOMPARE(foliot::test::queryInt(db, "SELECT DefaultDir FROM System WHERE Active = -1"), directory);
@@ -227,7 +233,8 @@ class FrmMainTest : public QObject {
     QVERIFY(!f.main->isVisible());
     QVERIFY(!f.main->filesWindow()->isVisible());
     QCOMPARE(f.messages.shown().size(), std::size_t{1});
-    QVERIFY2(f.messages.shown()[0].text.starts_with("The window places and the current directory could not be saved."), f.messages.shown()[0].text.c_str());
+    QVERIFY2(f.messages.shown()[0].text.starts_with("The window places and the current directory could not be saved."),
+             f.messages.shown()[0].text.c_str());
     QCOMPARE(foliot::test::queryInt(f.ws().catalogue->db(), "SELECT count(*) FROM System"), std::int64_t{1});
   }
 

@@ -27,8 +27,9 @@ class FrmWorkingTest : public QObject {
 
   // Writes an index of n file lines; returns its path.
   static std::string writeIndex(const foliot::test::TempDir& dir, int n) {
-    std::string text = "**  Index of Utilities in ~ftp/pub/win3/util at ftp.cica.example [192.0.2.10]  **\n"
-                       "**  Last Updated: 09/15/94  **\n\n";
+    std::string text =
+        "**  Index of Utilities in ~ftp/pub/win3/util at ftp.cica.example [192.0.2.10]  **\n"
+        "**  Last Updated: 09/15/94  **\n\n";
     for (int i = 0; i < n; ++i) text += "FILE" + std::to_string(i) + ".ZIP   940915 A useful utility\n";
     foliot::test::writeFile(dir.file("index.txt"), text);
     return dir.file("index.txt");
@@ -43,7 +44,8 @@ class FrmWorkingTest : public QObject {
     QCOMPARE(w.findChild<QLabel*>("Panel3D4")->text(), QString("Directories Added:"));
     QCOMPARE(w.findChild<QLabel*>("Panel3D3")->text(), QString("Files Added:"));
     QCOMPARE(w.findChild<QLabel*>("Panel3D1")->text(), QString("Files Updated:"));
-    for (const char* counter : {"txtSites", "txtdirs", "txtfiles", "txtfilesupdated"}) QCOMPARE(counterText(w, counter), QString("0"));
+    for (const char* counter : {"txtSites", "txtdirs", "txtfiles", "txtfilesupdated"})
+      QCOMPARE(counterText(w, counter), QString("0"));
     QCOMPARE(button(w, "cmdAbort")->text(), QString("Abort"));
     QVERIFY(!w.isVisible());
   }

@@ -58,12 +58,14 @@ class ImportWhileRunningTest : public QObject {
     QCOMPARE(f.messages.shown().size(), std::size_t{1});
     QCOMPARE(f.ws().navigation.currentDirectory, where.currentDirectory);
     QCOMPARE(f.ws().counters.filesUpdated, std::int64_t{0});
-    QCOMPARE(foliot::test::queryInt(f.ws().catalogue->db(), "SELECT count(*) FROM file WHERE updated = -1"), std::int64_t{0});
+    QCOMPARE(foliot::test::queryInt(f.ws().catalogue->db(), "SELECT count(*) FROM file WHERE updated = -1"),
+             std::int64_t{0});
 
     // A file that is no index goes to the editor, and the program goes on.
     session.importFile(QString::fromStdString(foliot::test::fixture("not-an-index.txt")));
     QCOMPARE(f.launcher.starts.size(), std::size_t{1});
-    QCOMPARE(QString::fromStdString(f.launcher.starts[0].file), QString::fromStdString(foliot::test::fixture("not-an-index.txt")));
+    QCOMPARE(QString::fromStdString(f.launcher.starts[0].file),
+             QString::fromStdString(foliot::test::fixture("not-an-index.txt")));
     QVERIFY(session.mainWindow()->isVisible());
     QCOMPARE(f.ws().navigation.currentDirectory, where.currentDirectory);
   }
@@ -153,8 +155,10 @@ class ImportWhileRunningTest : public QObject {
     QCOMPARE(main->findChild<QAction*>("RefreshLists")->shortcut(), QKeySequence(Qt::Key_F5));
     // F5 reads the lists again: a file added behind the program's back shows.
     const std::string directory = std::to_string(f.ws().navigation.currentDirectory);
-    f.ws().catalogue->db().exec("INSERT INTO file (directory, site, name) SELECT directory, site, 'LATE.ZIP' FROM directory "
-                                "WHERE directory = " + directory);
+    f.ws().catalogue->db().exec(
+        "INSERT INTO file (directory, site, name) SELECT directory, site, 'LATE.ZIP' FROM directory "
+        "WHERE directory = " +
+        directory);
     const auto before = f.ws().data.filesList.rowCount();
     main->findChild<QAction*>("RefreshLists")->trigger();
     QCOMPARE(f.ws().data.filesList.rowCount(), before + 1);

@@ -21,10 +21,16 @@ class IndexPageTest : public QObject {
   static QPushButton* button(foliot::test::MainWindowFixture& f, const char* name) {
     return f.main->findChild<QPushButton*>(name);
   }
-  static QLineEdit* wordField(foliot::test::MainWindowFixture& f) { return f.main->findChild<QLineEdit*>("txtIndexWord"); }
-  static QTableView* grid(foliot::test::MainWindowFixture& f, const char* name) { return f.main->findChild<QTableView*>(name); }
+  static QLineEdit* wordField(foliot::test::MainWindowFixture& f) {
+    return f.main->findChild<QLineEdit*>("txtIndexWord");
+  }
+  static QTableView* grid(foliot::test::MainWindowFixture& f, const char* name) {
+    return f.main->findChild<QTableView*>(name);
+  }
   static std::string words(foliot::test::MainWindowFixture& f) {
-    return foliot::test::queryRows(f.ws().catalogue->db(), "SELECT group_concat(coalesce(word, '-'), ',') FROM (SELECT word FROM \"Index\" ORDER BY entry)")[0];
+    return foliot::test::queryRows(
+        f.ws().catalogue->db(),
+        "SELECT group_concat(coalesce(word, '-'), ',') FROM (SELECT word FROM \"Index\" ORDER BY entry)")[0];
   }
 
  private slots:
@@ -80,7 +86,8 @@ class IndexPageTest : public QObject {
 
   void aWordTooLongForAKeywordIsToldWhenLeftAndWhenRefreshed() {
     foliot::test::MainWindowFixture f;
-    f.ws().catalogue->db().exec("INSERT INTO \"Index\" (entry, word) VALUES (1, 'setup'), (2, 'zip' || printf('%.2000c', 'x'))");
+    f.ws().catalogue->db().exec(
+        "INSERT INTO \"Index\" (entry, word) VALUES (1, 'setup'), (2, 'zip' || printf('%.2000c', 'x'))");
     QVERIFY(f.openMainWindow());
     activate(f.main.get());
     f.main->tabs()->setCurrentIndex(3);

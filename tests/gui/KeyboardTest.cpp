@@ -21,8 +21,8 @@
 
 #include <functional>
 
-using foliot::test::child;
 using foliot::test::activate;
+using foliot::test::child;
 using foliot::test::MainWindowFixture;
 
 namespace {
@@ -121,7 +121,11 @@ class KeyboardTest : public QObject {
   }
 
   void tabLeavesAFieldOfSeveralLinesAndTypesNoTab() {
-    struct Case { int tab; const char* field; const char* stored; };
+    struct Case {
+      int tab;
+      const char* field;
+      const char* stored;
+    };
     const Case cases[] = {
         {2, "txtlocalfiledsc", "SELECT notes FROM file WHERE name = 'CLOCK3.ZIP'"},
         {1, "txtLocaldirdsc", "SELECT notes FROM directory WHERE name = 'util'"},

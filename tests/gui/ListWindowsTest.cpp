@@ -77,7 +77,8 @@ struct TreeCatalogue : foliot::test::MainWindowFixture {
 QStringList headers(DataGrid* grid) {
   QStringList out;
   const QAbstractItemModel* model = grid->view()->model();
-  for (int c = 0; c < model->columnCount(); ++c) out << model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+  for (int c = 0; c < model->columnCount(); ++c)
+    out << model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
   return out;
 }
 
@@ -99,7 +100,9 @@ QPoint rowCentre(QTableView* view, int row) {
   return view->visualRect(index).center();
 }
 
-void clickRow(QTableView* view, int row) { QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowCentre(view, row)); }
+void clickRow(QTableView* view, int row) {
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowCentre(view, row));
+}
 
 // As the window system delivers a double-click: the first click selects the row, then the
 // double-click and its release.
@@ -123,7 +126,8 @@ int rowNamed(DataGrid* grid, const QString& name) {
   return row;
 }
 
-const QStringList kAllHeadings = {"Name", "Date", "Description", "New", "Del", "Rtrv", "Local Description", "Notes", "Size"};
+const QStringList kAllHeadings = {"Name",  "Date", "Description", "New", "Del", "Rtrv", "Local Description",
+                                  "Notes", "Size"};
 
 }  // namespace
 
@@ -189,7 +193,10 @@ class ListWindowsTest : public QObject {
   void captionsNameTheDirectoryItsPathAndWhereMoveUpGoes() {
     TreeCatalogue f;
     QVERIFY(f.openMainWindow());
-    struct Case { const char* directory; QString title, path, button; };
+    struct Case {
+      const char* directory;
+      QString title, path, button;
+    };
     // A and B were levels of a path only: no description of their own.
     const Case cases[] = {{"C", "Dir: Deep files", "\\A\\B\\C...", "Move Up to \\A\\B"},
                           {"D", "Dir: Drivers", "\\A\\B\\D...", "Move Up to \\A\\B"},
@@ -237,19 +244,47 @@ class ListWindowsTest : public QObject {
       QStringList inC;  // the rows of C, top to bottom
     };
     const Order orders[] = {
-        {"sortbyname", "allbyname", "Name", "Date", Rank::Text,
+        {"sortbyname",
+         "allbyname",
+         "Name",
+         "Date",
+         Rank::Text,
          {"ALPHA.ZIP", "BRAVO.TXT", "CHARLIE.EXE", "DELTA.ZIP", "ECHO.DOC", "FOXTROT.ZIP"}},
-        {"SortbyDate", "Allbydate", "Date", "Name", Rank::NewestFirst,
+        {"SortbyDate",
+         "Allbydate",
+         "Date",
+         "Name",
+         Rank::NewestFirst,
          {"FOXTROT.ZIP", "CHARLIE.EXE", "ALPHA.ZIP", "ECHO.DOC", "BRAVO.TXT", "DELTA.ZIP"}},
-        {"SortbyDsc", "allbydsc", "Description", "Name", Rank::Text,
+        {"SortbyDsc",
+         "allbydsc",
+         "Description",
+         "Name",
+         Rank::Text,
          {"BRAVO.TXT", "ECHO.DOC", "FOXTROT.ZIP", "DELTA.ZIP", "CHARLIE.EXE", "ALPHA.ZIP"}},
-        {"sortbylocal", "Allbylocal", "Local Description", "Name", Rank::Text,
+        {"sortbylocal",
+         "Allbylocal",
+         "Local Description",
+         "Name",
+         Rank::Text,
          {"ECHO.DOC", "BRAVO.TXT", "FOXTROT.ZIP", "DELTA.ZIP", "CHARLIE.EXE", "ALPHA.ZIP"}},
-        {"sortbynew", "allbynew", "New", "Name", Rank::YesFirst,
+        {"sortbynew",
+         "allbynew",
+         "New",
+         "Name",
+         Rank::YesFirst,
          {"BRAVO.TXT", "DELTA.ZIP", "FOXTROT.ZIP", "ALPHA.ZIP", "CHARLIE.EXE", "ECHO.DOC"}},
-        {"sortbydeleted", "AllbyDel", "Del", "Name", Rank::YesFirst,
+        {"sortbydeleted",
+         "AllbyDel",
+         "Del",
+         "Name",
+         Rank::YesFirst,
          {"BRAVO.TXT", "DELTA.ZIP", "ALPHA.ZIP", "CHARLIE.EXE", "ECHO.DOC", "FOXTROT.ZIP"}},
-        {"SortbyRetrieve", "AllbyRetrieve", "Rtrv", "Name", Rank::YesFirst,
+        {"SortbyRetrieve",
+         "AllbyRetrieve",
+         "Rtrv",
+         "Name",
+         Rank::YesFirst,
          {"CHARLIE.EXE", "ALPHA.ZIP", "BRAVO.TXT", "DELTA.ZIP", "ECHO.DOC", "FOXTROT.ZIP"}},
     };
     DataGrid* grid = f.filesWindow()->grid();
@@ -287,7 +322,8 @@ class ListWindowsTest : public QObject {
       QCOMPARE(caption(f.filesWindow(), "grdfilesCaption"), QString("ALL FILES"));
     }
     f.action(f.filesWindow(), "sortbynew")->trigger();
-    QCOMPARE(headers(grid), QStringList({"New", "Name", "Date", "Description", "Rtrv", "Del", "Local Description", "Notes", "Size"}));
+    QCOMPARE(headers(grid),
+             QStringList({"New", "Name", "Date", "Description", "Rtrv", "Del", "Local Description", "Notes", "Size"}));
   }
 
   void sortItemAfterAllFilesListsTheDirectoryUnderTheAllFilesTitle() {
@@ -344,7 +380,11 @@ class ListWindowsTest : public QObject {
   }
 
   void purgeAsksThenRemovesTheDeletedFilesOfWhatIsListed() {
-    struct Case { const char* listItem; bool yes; QStringList removed; };
+    struct Case {
+      const char* listItem;
+      bool yes;
+      QStringList removed;
+    };
     const Case cases[] = {{"sortbyname", true, {"BRAVO.TXT", "DELTA.ZIP"}},
                           {"allbyname", true, {"BRAVO.TXT", "DELTA.ZIP", "MOUSE.ZIP"}},
                           {"sortbyname", false, {}},
@@ -354,7 +394,8 @@ class ListWindowsTest : public QObject {
       QVERIFY(f.openMainWindow());
       const auto catalogued = [&f] {
         return QString::fromStdString(
-                   foliot::test::queryText(f.db(), "SELECT group_concat(name, ' ') FROM (SELECT name FROM file ORDER BY file)"))
+                   foliot::test::queryText(f.db(),
+                                           "SELECT group_concat(name, ' ') FROM (SELECT name FROM file ORDER BY file)"))
             .split(' ');
       };
       f.action(f.filesWindow(), c.listItem)->trigger();
@@ -411,7 +452,8 @@ class ListWindowsTest : public QObject {
     QTableView* view = f.filesWindow()->grid()->view();
     QCOMPARE(view->model()->rowCount(), 0);
     QCOMPARE(f.ws().navigation.currentFile, before);
-    for (const char* button : {"dataltfilelistFirst", "dataltfilelistPrevious", "dataltfilelistNext", "dataltfilelistLast"}) {
+    for (const char* button :
+         {"dataltfilelistFirst", "dataltfilelistPrevious", "dataltfilelistNext", "dataltfilelistLast"}) {
       QTest::mouseClick(f.filesWindow()->findChild<QToolButton*>(button), Qt::LeftButton);
       QCOMPARE(f.ws().navigation.currentFile, before);
       QCOMPARE(f.ws().data.filesList.currentRow(), std::int64_t{-1});
@@ -479,7 +521,12 @@ class ListWindowsTest : public QObject {
   void listWindowsSnapToTheirMinimumAndLayTheGridOut() {
     TreeCatalogue f;
     QVERIFY(f.openMainWindow());
-    struct Case { ListWindow* window; DataGrid* grid; QPushButton* button; int heightLess; };
+    struct Case {
+      ListWindow* window;
+      DataGrid* grid;
+      QPushButton* button;
+      int heightLess;
+    };
     const Case cases[] = {{f.dirWindow(), f.dirWindow()->grid(), f.upButton(f.dirWindow()), 820},
                           {f.filesWindow(), f.filesWindow()->grid(), f.upButton(f.filesWindow()), 1100},
                           {f.siteWindow(), f.siteWindow()->grid(), nullptr, 400}};

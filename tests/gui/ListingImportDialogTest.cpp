@@ -113,7 +113,8 @@ class ListingImportDialogTest : public QObject {
     QTest::addColumn<QString>("text");
     QTest::newRow("one of each") << qint64(1) << qint64(1) << qint64(1) << "1 directory, 1 file, 1 line skipped";
     QTest::newRow("none skipped") << qint64(2) << qint64(0) << qint64(0) << "2 directories, 0 files";
-    QTest::newRow("many") << qint64(0) << qint64(1000000) << qint64(7) << "0 directories, 1000000 files, 7 lines skipped";
+    QTest::newRow("many") << qint64(0) << qint64(1000000) << qint64(7)
+                          << "0 directories, 1000000 files, 7 lines skipped";
   }
   void countsUseSingularForOne() {
     QFETCH(qint64, directories);
@@ -274,10 +275,11 @@ class ListingImportDialogTest : public QObject {
 
   void fitsItsControlsAndWritesAPicture() {
     foliot::ListingQuestionText q = question();
-    q.fileName = "/home/user/Downloads/old archives/cdrom images/walnut creek/simtel msdos 1995/indexes/"
-                 "SIMTEL.IDX";
-    q.preview.push_back({"/msdos/windows3/fonts/truetype", fileLine("ARIALX.ZIP", "1995-03-04", 123456789,
-                                                                     "A long description of a font collection")});
+    q.fileName =
+        "/home/user/Downloads/old archives/cdrom images/walnut creek/simtel msdos 1995/indexes/"
+        "SIMTEL.IDX";
+    q.preview.push_back({"/msdos/windows3/fonts/truetype",
+                         fileLine("ARIALX.ZIP", "1995-03-04", 123456789, "A long description of a font collection")});
     ListingImportDialog dialog(q);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));

@@ -14,8 +14,8 @@
 #include <QTextOption>
 #include <QtTest>
 
-using foliot::test::child;
 using foliot::test::activate;
+using foliot::test::child;
 namespace {
 
 // Longer than QLineEdit's default limit of 32,767 characters, with an end that shows a cut.
@@ -47,7 +47,11 @@ class LongFieldsTest : public QObject {
     activate(f.main.get());
     const std::string directory = std::to_string(f.ws().navigation.currentDirectory);
     const std::string site = std::to_string(f.ws().navigation.currentSite);
-    struct Case { int tab; const char* field; std::string query; };
+    struct Case {
+      int tab;
+      const char* field;
+      std::string query;
+    };
     const Case cases[] = {{2, "txtlocalfilename", "SELECT userdsc FROM file WHERE name = 'CLOCK3.ZIP'"},
                           {1, "txtLocalDirName", "SELECT userdsc FROM directory WHERE directory = " + directory},
                           {0, "Text3", "SELECT username FROM site WHERE site = " + site}};
@@ -132,7 +136,7 @@ class LongFieldsTest : public QObject {
     for (const char* name : {"txtlocalfiledsc", "txtlocalfilename"}) {
       QWidget* field = child(f.main.get(), name);
       const QString shown = qobject_cast<QPlainTextEdit*>(field) ? qobject_cast<QPlainTextEdit*>(field)->toPlainText()
-                                                                  : qobject_cast<QLineEdit*>(field)->text();
+                                                                 : qobject_cast<QLineEdit*>(field)->text();
       QCOMPARE(shown.size(), qsizetype(200'000));
       QVERIFY2(field->toolTip().contains("only its first"), name);
       field->setFocus();

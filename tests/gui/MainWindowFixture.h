@@ -21,7 +21,8 @@ struct MainWindowFixture {
   std::unique_ptr<gui::FrmMain> main;
 
   // Imports the fixtures named, the last one last, as one start with that file each.
-  explicit MainWindowFixture(std::initializer_list<const char*> fixtures = {"example-index.txt", "two-level-tree.txt"}) {
+  explicit MainWindowFixture(std::initializer_list<const char*> fixtures = {"example-index.txt",
+                                                                            "two-level-tree.txt"}) {
     makeCatalogue(dir.file("FOLIOT.mdb"));
     for (const char* name : fixtures) importFixture(name);
   }

@@ -21,7 +21,8 @@ class SearchCatchUpTest : public QObject {
 
   static std::vector<std::string> names(foliot::Workspace& ws) {
     std::vector<std::string> shown;
-    for (std::int64_t r = 0; r < ws.data.filesList.rowCount(); ++r) shown.push_back(ws.data.filesList.value(r, "name").value_or(""));
+    for (std::int64_t r = 0; r < ws.data.filesList.rowCount(); ++r)
+      shown.push_back(ws.data.filesList.value(r, "name").value_or(""));
     return shown;
   }
 

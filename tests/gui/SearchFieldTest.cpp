@@ -21,7 +21,8 @@ class SearchFieldTest : public QObject {
 
   static std::vector<std::string> names(foliot::Workspace& ws) {
     std::vector<std::string> shown;
-    for (std::int64_t r = 0; r < ws.data.filesList.rowCount(); ++r) shown.push_back(ws.data.filesList.value(r, "name").value_or(""));
+    for (std::int64_t r = 0; r < ws.data.filesList.rowCount(); ++r)
+      shown.push_back(ws.data.filesList.value(r, "name").value_or(""));
     return shown;
   }
 
@@ -66,7 +67,10 @@ class SearchFieldTest : public QObject {
     QTest::keyClicks(field, "installer");
     QTRY_COMPARE(f.ws().data.filesList.rowCount(), std::int64_t{2});
     // The result in host1's directory, not the current one.
-    const auto other = f.ws().data.filesList.value(0, "directory") == std::optional<std::string>(std::to_string(f.ws().navigation.currentDirectory)) ? 1 : 0;
+    const auto other = f.ws().data.filesList.value(0, "directory") ==
+                               std::optional<std::string>(std::to_string(f.ws().navigation.currentDirectory))
+                           ? 1
+                           : 0;
     QTableView* grid = f.main->filesWindow()->grid()->view();
     const QRect cell = grid->visualRect(grid->model()->index(other, 0));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
@@ -91,13 +95,15 @@ class SearchFieldTest : public QObject {
     foliot::test::MainWindowFixture f;
     {
       SQLite::Database db(f.dir.file("FOLIOT.mdb"), SQLite::OPEN_READWRITE);
-      db.exec("DROP TRIGGER IF EXISTS file_search_insert; DROP TRIGGER file_search_update; DROP TRIGGER file_search_delete; "
-              "DROP TABLE file_search; DROP TABLE IF EXISTS file_search_state; DROP TABLE IF EXISTS file_search_pending; "
-              "PRAGMA user_version = 1; UPDATE System SET DefaultSite = 2, DefaultDir = 5");
+      db.exec(
+          "DROP TRIGGER IF EXISTS file_search_insert; DROP TRIGGER file_search_update; DROP TRIGGER file_search_delete; "
+          "DROP TABLE file_search; DROP TABLE IF EXISTS file_search_state; DROP TABLE IF EXISTS file_search_pending; "
+          "PRAGMA user_version = 1; UPDATE System SET DefaultSite = 2, DefaultDir = 5");
     }
     f.startEmpty();
     QVERIFY(f.ws().catalogue);
-    QCOMPARE(foliot::test::queryInt(f.ws().catalogue->db(), "PRAGMA user_version"), std::int64_t{foliot::kSchemaVersion});
+    QCOMPARE(foliot::test::queryInt(f.ws().catalogue->db(), "PRAGMA user_version"),
+             std::int64_t{foliot::kSchemaVersion});
     QVERIFY(f.openMainWindow());
     QTest::keyClicks(f.main->searchField(), "utilities");
     QTRY_COMPARE(f.ws().data.filesList.rowCount(), std::int64_t{1});

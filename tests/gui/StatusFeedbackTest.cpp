@@ -102,8 +102,9 @@ class StatusFeedbackTest : public QObject {
     foliot::test::MainWindowFixture f({"example-index.txt"});
     SQLite::Database& db = f.ws().catalogue->db();
     db.exec("INSERT INTO \"Index\" (entry, word) VALUES (1, 'notes'); INSERT INTO IndexLink VALUES (1, 1)");
-    db.exec("CREATE TRIGGER full BEFORE INSERT ON IndexLink "
-            "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    db.exec(
+        "CREATE TRIGGER full BEFORE INSERT ON IndexLink "
+        "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
     QVERIFY(f.openMainWindow());
     f.main->tabs()->setCurrentIndex(3);
     for (const char* button : {"cmdRefresh", "cmdRefreshAll"}) {

@@ -118,8 +118,13 @@ void checkChildren(const QWidget* parent, QStringList& faults) {
     if (!parent->rect().contains(w->geometry())) {
       const QRect g = w->geometry();
       faults << nameOf(w) + QString(" at %1,%2 %3x%4 leaves %5 (%6x%7)")
-                                .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
-                                .arg(nameOf(parent)).arg(parent->width()).arg(parent->height());
+                                .arg(g.x())
+                                .arg(g.y())
+                                .arg(g.width())
+                                .arg(g.height())
+                                .arg(nameOf(parent))
+                                .arg(parent->width())
+                                .arg(parent->height());
     }
     checkText(w, faults);
     if (auto* tabs = qobject_cast<QTabBar*>(w)) checkTabBar(tabs, faults);

@@ -45,7 +45,8 @@ inline QString reported(gui::FrmMain* main) {
   QStringList values;
   for (gui::TwipsWindow* w : windows(main)) {
     const TwipsRect r = w->twipsGeometry();
-    values << QString::number(r.top) << QString::number(r.left) << QString::number(r.width) << QString::number(r.height);
+    values << QString::number(r.top) << QString::number(r.left) << QString::number(r.width)
+           << QString::number(r.height);
   }
   return values.join('|');
 }

@@ -76,7 +76,8 @@ class WindowGeometryTest : public QObject {
     QTest::addColumn<QString>("row");
     const QString huge = "1000000000";
     QTest::newRow("huge") << QStringList(16, huge).join('|');
-    QTest::newRow("negative") << "-1000000000|-1000000000|-500|-500|-90000|-5|0|0|-1|-1|-1|-1|-30000|-30000|-2000000000|5000";
+    QTest::newRow("negative")
+        << "-1000000000|-1000000000|-500|-500|-90000|-5|0|0|-1|-1|-1|-1|-30000|-30000|-2000000000|5000";
     QTest::newRow("off every screen")
         << "200000|200000|7200|6750|-90000|300|3300|6000|9000|-90000|3750|5700|1000000|-1000000|3450|6150";
     QTest::newRow("past 32 bits, text, none")
@@ -95,8 +96,9 @@ class WindowGeometryTest : public QObject {
     }
     // The smallest sizes still hold.
     QVERIFY(f.main->frameGeometry().width() >= toPixels(6760, f.main.get()));
-    for (TwipsWindow* w : {static_cast<TwipsWindow*>(f.main->dirWindow()), static_cast<TwipsWindow*>(f.main->filesWindow()),
-                           static_cast<TwipsWindow*>(f.main->siteWindow())}) {
+    for (TwipsWindow* w :
+         {static_cast<TwipsWindow*>(f.main->dirWindow()), static_cast<TwipsWindow*>(f.main->filesWindow()),
+          static_cast<TwipsWindow*>(f.main->siteWindow())}) {
       QTRY_VERIFY(w->frameGeometry().width() >= toPixels(2000, w) && w->frameGeometry().height() >= toPixels(2000, w));
     }
     // A field that takes the focus paints; a window beyond the screen could not be painted.

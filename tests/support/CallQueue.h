@@ -53,7 +53,6 @@ class CallQueue {
   }
 
  private:
-
   std::mutex mutex_;
   std::condition_variable arrived_;
   std::deque<std::function<void()>> calls_;

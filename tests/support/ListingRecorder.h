@@ -18,9 +18,9 @@ struct ListingRecord {
   // DATE or DESCRIPTION when the format carries none).
   std::vector<std::string> events;
   std::int64_t files = 0;
-  std::int64_t directories = 0;     // distinct paths of dir and subdir events
+  std::int64_t directories = 0;  // distinct paths of dir and subdir events
   std::int64_t nonBlankLines = 0;
-  std::int64_t fittingLines = 0;    // non-blank lines the reader took
+  std::int64_t fittingLines = 0;  // non-blank lines the reader took
   std::int64_t skippedLines() const { return nonBlankLines - fittingLines; }
 };
 

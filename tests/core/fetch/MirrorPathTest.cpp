@@ -7,9 +7,17 @@ namespace {
 
 TEST(MirrorPath, NamesFromAListingStayInsideTheChosenFolder) {
   const std::filesystem::path folder = "/home/me/Downloads/FOLIOT";
-  struct Case { std::string host; std::vector<std::string> directories; std::string name; std::string path; };
+  struct Case {
+    std::string host;
+    std::vector<std::string> directories;
+    std::string name;
+    std::string path;
+  };
   const Case cases[] = {
-      {"ftp.cica.example", {"pub", "win3"}, "SETUP.EXE", "/home/me/Downloads/FOLIOT/ftp.cica.example/pub/win3/SETUP.EXE"},
+      {"ftp.cica.example",
+       {"pub", "win3"},
+       "SETUP.EXE",
+       "/home/me/Downloads/FOLIOT/ftp.cica.example/pub/win3/SETUP.EXE"},
       {"host", {"", "pub", ""}, "a b.zip", "/home/me/Downloads/FOLIOT/host/pub/a b.zip"},
       {"host", {}, "back\\slash", "/home/me/Downloads/FOLIOT/host/back%5Cslash"},
       {"host", {"pub"}, std::string("nul\0x", 5), "/home/me/Downloads/FOLIOT/host/pub/nul%00x"},
@@ -24,7 +32,11 @@ TEST(MirrorPath, NamesFromAListingStayInsideTheChosenFolder) {
     ASSERT_TRUE(path) << c.path;
     EXPECT_EQ(path->string(), c.path);
   }
-  struct Refused { std::string host; std::vector<std::string> directories; std::string name; };
+  struct Refused {
+    std::string host;
+    std::vector<std::string> directories;
+    std::string name;
+  };
   const Refused refused[] = {
       {"host", {"pub"}, ".."},
       {"host", {"pub"}, "."},

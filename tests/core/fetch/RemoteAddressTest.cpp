@@ -6,7 +6,11 @@ namespace foliot {
 namespace {
 
 TEST(RemoteAddress, OnlyFtpHttpAndHttpsWithoutCredentialsAreFetched) {
-  struct Case { std::string text; bool accepted; std::string host, port, path; };
+  struct Case {
+    std::string text;
+    bool accepted;
+    std::string host, port, path;
+  };
   const Case cases[] = {
       {"ftp://ftp.cica.example/pub/pc/win3", true, "ftp.cica.example", "", "/pub/pc/win3"},
       {"HTTPS://Mirror.Example.ORG/cica/", true, "mirror.example.org", "", "/cica/"},
@@ -40,7 +44,12 @@ TEST(RemoteAddress, OnlyFtpHttpAndHttpsWithoutCredentialsAreFetched) {
 }
 
 TEST(RemoteAddress, CatalogueNamesArePercentEncodedOntoTheBase) {
-  struct Case { std::string base; std::vector<std::string> directories; std::string name; std::string address; };
+  struct Case {
+    std::string base;
+    std::vector<std::string> directories;
+    std::string name;
+    std::string address;
+  };
   const Case cases[] = {
       {"ftp://ftp.cica.example", {"pub", "win 3"}, "SETUP.EXE", "ftp://ftp.cica.example/pub/win%203/SETUP.EXE"},
       {"https://mirror.example.org/cica/", {"pub"}, "a b#?.zip", "https://mirror.example.org/cica/pub/a%20b%23%3F.zip"},

@@ -24,20 +24,23 @@ const std::string kSectionHead =
 TEST(CdIndexReader, ReadsSectionsWithTheirTitleAndContinuations) {
   const auto record = read(
       "Beehive collection\r\n"
-      "path: \\beehive\r\n" + kSectionHead +
+      "path: \\beehive\r\n" +
+      kSectionHead +
       "README.TXT     123183  01-27-94  \r\n"
       "--------------------------------------\r\n"
       "Basic Beehive files\r\n"
-      "path: \\beehive\\basic\r\n" + kSectionHead +
+      "path: \\beehive\\basic\r\n" +
+      kSectionHead +
       "64X32I.BEE        128  10-31-87  RunM's at 900H - sets 64 by 32 CRT and small\r\n"
       "                               | characters to BASD\r\n"
       "INSULTS          1234  10-31-87  \r\n");
-  const Events expected{"title Beehive collection",
-                        "dir /beehive",
-                        "file README.TXT|1994-01-27|123183|",
-                        "dir /beehive/basic",
-                        "file 64X32I.BEE|1987-10-31|128|RunM's at 900H - sets 64 by 32 CRT and small characters to BASD",
-                        "file INSULTS|1987-10-31|1234|"};
+  const Events expected{
+      "title Beehive collection",
+      "dir /beehive",
+      "file README.TXT|1994-01-27|123183|",
+      "dir /beehive/basic",
+      "file 64X32I.BEE|1987-10-31|128|RunM's at 900H - sets 64 by 32 CRT and small characters to BASD",
+      "file INSULTS|1987-10-31|1234|"};
   EXPECT_EQ(record.events, expected);
   // The title lines are only known as titles once their path line follows.
   EXPECT_EQ(record.skippedLines(), 2);
@@ -67,7 +70,8 @@ TEST(CdIndexReader, ReadsPathAndDirectoryLines) {
 TEST(CdIndexReader, ReadsEveryEntryForm) {
   const EventCase cases[] = {
       {"BASDIR.M          640  10-31-87  \n", {"file BASDIR.M|1987-10-31|640|"}},
-      {"ZCPR3.WS          640  10-31-87  One-letter extension\n", {"file ZCPR3.WS|1987-10-31|640|One-letter extension"}},
+      {"ZCPR3.WS          640  10-31-87  One-letter extension\n",
+       {"file ZCPR3.WS|1987-10-31|640|One-letter extension"}},
       {"BLACKJAC.128     4736  02-29-88  4,736 03/24/93 | C=128 BlackJack\n",
        {"file BLACKJAC.128|1988-02-29|4736|4,736 03/24/93 | C=128 BlackJack"}},
       {"NEWER.ZIP     5000000000  01-15-05  Big and new\n", {"file NEWER.ZIP|2005-01-15|5000000000|Big and new"}},
@@ -173,9 +177,9 @@ TEST(CdIndexReader, ReadsTheRealCpmMasterIndex) {
   // tr -d '\r' < F | awk '{l[NR]=$0} END {for (i=1;i<=NR;i++) if (l[i] ~ /^[^ ]+ +[0-9]+ +[0-9]+-[0-9]+-[0-9]+ *$/
   //   && l[i+1] !~ /^ +\|/) n++; print n}'
   // (A description may end in '|' itself: "MENUMAST.SDA ... 39,296 03/04/93 |".)
-  EXPECT_EQ(countIf(record.events,
-                    [](const std::string& e) { return e.rfind("file ", 0) == 0 && descriptionOf(e).empty(); }),
-            11577);
+  EXPECT_EQ(
+      countIf(record.events, [](const std::string& e) { return e.rfind("file ", 0) == 0 && descriptionOf(e).empty(); }),
+      11577);
   // The years written with three digits: tr -d '\r' < F | grep -cE '^[^ ]+ +[0-9]+ +[0-9]{2}-[0-9]{2}-[0-9]{3}'
   EXPECT_EQ(countIf(record.events, [](const std::string& e) { return e.find("|-|") != std::string::npos; }), 2);
 
@@ -189,7 +193,8 @@ TEST(CdIndexReader, ReadsTheRealCpmMasterIndex) {
                        "normal Basic video (OUT#0), as well as between the CP/M keyboard routine (IN#4 - lets you "
                        "get at the PB function keys from BASIC) and the normal BASIC one (IN#0) Lives up at the "
                        "top end of memory (around 8000H) somewhere."));
-  EXPECT_TRUE(contains(record.events, "file MYZ80102.ZIP|-|59392|2  Simeon Crans CP/M emulator for IBM AT's or better."));
+  EXPECT_TRUE(
+      contains(record.events, "file MYZ80102.ZIP|-|59392|2  Simeon Crans CP/M emulator for IBM AT's or better."));
   EXPECT_TRUE(contains(record.events, "file MENUMAST.SDA|1992-12-04|39296|39,296 03/04/93 |"));
   EXPECT_EQ(std::count_if(record.events.begin(), record.events.end(),
                           [](const std::string& e) { return e.rfind("title ", 0) == 0; }),

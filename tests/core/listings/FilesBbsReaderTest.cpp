@@ -71,10 +71,11 @@ TEST(FilesBbsReader, ProseAndBannersDoNotFit) {
 
 TEST(FilesBbsReader, HeadingGivesTitleAndDirectory) {
   // The CD's layout: the title above the first rule, the topic and the path between the rules.
-  const test::ListingRecord record =
-      read("\n\n CD Title, 1993.  Walnut Creek.\n ------\n Access tools\n path: \\win3\\access \n ------\n"
-           "A.ZIP  first\n");
-  EXPECT_EQ(record.events, (Events{"title CD Title, 1993.  Walnut Creek.", "dir /win3/access", "file A.ZIP|~|-|first"}));
+  const test::ListingRecord record = read(
+      "\n\n CD Title, 1993.  Walnut Creek.\n ------\n Access tools\n path: \\win3\\access \n ------\n"
+      "A.ZIP  first\n");
+  EXPECT_EQ(record.events,
+            (Events{"title CD Title, 1993.  Walnut Creek.", "dir /win3/access", "file A.ZIP|~|-|first"}));
   // Only the title is taken before the heading shows it is one.
   EXPECT_EQ(record.skippedLines(), 1);
 }
@@ -140,8 +141,8 @@ TEST(FilesBbsReader, ReadsTheCdAccessFileList) {
   if (!dir) GTEST_SKIP() << "no real listings";
   const test::ListingRecord record =
       test::readListing(ListingFormat::FilesBbs, (*dir / "cica-cd-walnutcreek_WIN3_ACCESS_FILES.BBS").string());
-  EXPECT_EQ(record.files, 20);        // grep -c '^[A-Z0-9_]*\.[A-Z]* ' FILES.BBS
-  EXPECT_EQ(record.directories, 1);   // grep -c 'path:' FILES.BBS
+  EXPECT_EQ(record.files, 20);          // grep -c '^[A-Z0-9_]*\.[A-Z]* ' FILES.BBS
+  EXPECT_EQ(record.directories, 1);     // grep -c 'path:' FILES.BBS
   EXPECT_EQ(record.nonBlankLines, 25);  // awk '{sub(/\r$/,"")} NF' FILES.BBS | wc -l
   // The title line before the first rule:
   // awk '{sub(/\r$/,"")} /^ *-+$/{exit} NF{n++} END{print n}' FILES.BBS

@@ -106,7 +106,7 @@ TEST(HeaderlessIndexReader, ReadsTheRealCicaBodies) {
   const RealCase cases[] = {
       {"cica-cd-walnutcreek_WIN3_UTIL_00_INDEX.TXT", 742, 0},
       {"cica-cd-walnutcreek_SIMTEL-win3_00_INDEX.TXT", 389, 0},  // 387 dated at once, 2 with a stray digit
-      {"cica-cd-walnutcreek_WIN3_00_INDEX.TXT", 210, 14},         // 208 dated, mfclib.txt and rtlsrc.txt
+      {"cica-cd-walnutcreek_WIN3_00_INDEX.TXT", 210, 14},        // 208 dated, mfclib.txt and rtlsrc.txt
       {"cica-cd-walnutcreek_WIN3_DEMO_00_INDEX.TXT", 95, 0},
       {"cica-cd-walnutcreek_WIN3_ACCESS_00_INDEX.TXT", 20, 0},
   };
@@ -125,8 +125,8 @@ bool contains(const Events& events, const std::string& event) {
 TEST(HeaderlessIndexReader, RealBodiesGiveTheirOddEntriesExactly) {
   const auto listings = test::realListings();
   if (!listings) GTEST_SKIP() << "the real listings are not here";
-  const auto simtel =
-      test::readListing(ListingFormat::HeaderlessIndex, (*listings / "cica-cd-walnutcreek_SIMTEL-win3_00_INDEX.TXT").string());
+  const auto simtel = test::readListing(ListingFormat::HeaderlessIndex,
+                                        (*listings / "cica-cd-walnutcreek_SIMTEL-win3_00_INDEX.TXT").string());
   ASSERT_FALSE(simtel.events.empty());
   EXPECT_EQ(simtel.events.front(), "file 2cprt100.zip|1993-09-14|-|MS Winword macro to print DOS ASCII files");
   EXPECT_TRUE(contains(simtel.events, "file pspic51a.zip|1992-05-10|-|PSpice5.1 electrical circuit sim for WIN3, 1/2"));

@@ -132,14 +132,16 @@ struct PageCase {
 
 TEST(HtmlDirectoryReader, ReadsEachServersPage) {
   const PageCase cases[] = {
-      {"Apache pre", kApachePre,
+      {"Apache pre",
+       kApachePre,
        {"dir /pub/x", "subdir /pub/x/docs",
-        "file a very-long-archive-name-1.2.3.tar.gz|2023-01-05|1258291|Source & docs",
-        "file README|2022-12-31|512|~"}},
-      {"Apache table", kApacheTable,
+        "file a very-long-archive-name-1.2.3.tar.gz|2023-01-05|1258291|Source & docs", "file README|2022-12-31|512|~"}},
+      {"Apache table",
+       kApacheTable,
        {"dir /mirror/simtel & co", "subdir /mirror/simtel & co/msdos", "file pkz204g.exe|2023-01-05|12288|PKZIP 2.04g",
         "file O'Brien's notes.txt|-|1234|~"}},
-      {"nginx", kNginx,
+      {"nginx",
+       kNginx,
        {"dir /pub/linux", "subdir /pub/linux/slackware", "file kernel-2.6.39.tar.bz2|2023-01-05|76090304|~",
         "file caf\xC3\xA9.txt|2011-05-17|0|~"}},
       // The Type column is no description.
@@ -245,10 +247,9 @@ TEST(HtmlDirectoryReader, SurvivesBrokenMarkupAndLongLines) {
     return line + tail + "\n";
   };
   const std::string text = noise + "\n<a href=\"x\n<a href='y'>y</a>\n<td><td\n<a href=\"&#xFFFFFFFF;&#0;%\">z\n" +
-                           "<pre><a href=\"amp.txt\">" +
-                           repeated("&") + repeated("<a href=\"q\">") + repeated("<th") + repeated("<td>") +
-                           repeated("<a ") + repeated("<th ", "></th>") + repeated("<td ", "></td>") +
-                           repeated("<a href=\"u\" ", "></a>") + repeated("&amp", ";") +
+                           "<pre><a href=\"amp.txt\">" + repeated("&") + repeated("<a href=\"q\">") + repeated("<th") +
+                           repeated("<td>") + repeated("<a ") + repeated("<th ", "></th>") +
+                           repeated("<td ", "></td>") + repeated("<a href=\"u\" ", "></a>") + repeated("&amp", ";") +
                            "<a href=\"end.txt\">end.txt</a> 05-Jan-2023 10:00 1\n";
   const test::ListingRecord record = read(text);
   ASSERT_FALSE(record.events.empty());

@@ -84,7 +84,7 @@ TEST(LsLrReader, LeavesLinesOfOtherKindsUnfit) {
       "-rw-r--r-q 1 a b 12 Apr 22 01:01 name",                   // not a permission
       "-rw-r--r-- 1 a b 12 Foo 22 01:01 name",                   // not a month
       "-rw-r--r-- 1 a b 12 Apr 32 01:01 name",                   // no such day of any month
-      "-rw-r--r-- 1 a b 10000000000000000000 Apr 22 01:01 big", // more than a size can hold
+      "-rw-r--r-- 1 a b 10000000000000000000 Apr 22 01:01 big",  // more than a size can hold
       "drwxr-xr-x",
       "SETUP.EXE   940915 Installer",
   };
@@ -124,9 +124,9 @@ TEST(LsLrReader, PlacesEntriesInTheirBlock) {
       "/pub/x:\n"
       "drwxr-xr-x  2 a  b  512 Jan  1  1994 deep\n"
       "-rw-r--r--  1 a  b  2 Jan  2  1994 inner.txt\n");
-  const Events expected{"file top.txt|1994-01-01|1|~", "subdir pub",     "dir pub",
-                        "subdir pub/x",                 "dir /pub/x",     "subdir /pub/x/deep",
-                        "file inner.txt|1994-01-02|2|~"};
+  const Events expected{
+      "file top.txt|1994-01-01|1|~",  "subdir pub", "dir pub", "subdir pub/x", "dir /pub/x", "subdir /pub/x/deep",
+      "file inner.txt|1994-01-02|2|~"};
   EXPECT_EQ(record.events, expected);
   EXPECT_EQ(record.skippedLines(), 0);
 }
@@ -139,9 +139,14 @@ TEST(LsLrReader, FileListNamesPlaceTheirFiles) {
       "-rw-r--r--    1 volkerdi      416 Apr 22 01:01 ./a1/sub/more.txt\n"
       "-rw-r--r--    1 volkerdi       12 Apr 22 01:01 ./b.txt\n",
       "1994-04-22");
-  const Events expected{"dir ",       "file 00index.txt|1994-04-22|2002|~", "dir a1",
-                        "file base.tgz|1994-04-21|240255|~", "file devs.tgz|1994-04-02|8469|~",
-                        "dir a1/sub", "file more.txt|1994-04-22|416|~",     "dir ",
+  const Events expected{"dir ",
+                        "file 00index.txt|1994-04-22|2002|~",
+                        "dir a1",
+                        "file base.tgz|1994-04-21|240255|~",
+                        "file devs.tgz|1994-04-02|8469|~",
+                        "dir a1/sub",
+                        "file more.txt|1994-04-22|416|~",
+                        "dir ",
                         "file b.txt|1994-04-22|12|~"};
   EXPECT_EQ(record.events, expected);
 }
@@ -193,7 +198,8 @@ TEST(LsLrReader, SurvivesBytesOfAnyKind) {
   std::string noise;
   for (int i = 0; i < 2000; ++i) noise += static_cast<char>(1 + (i * 37) % 255);  // a NUL would make it no text at all
   const std::string longName(1 << 20, 'n');
-  const test::ListingRecord record = read(noise + "\n:\n./:\n-rw-r--r-- 1 a b\n-rw-r--r-- 1 a b 1 Jan\n"
+  const test::ListingRecord record = read(noise +
+                                          "\n:\n./:\n-rw-r--r-- 1 a b\n-rw-r--r-- 1 a b 1 Jan\n"
                                           "-rw-r--r-- 1 a b 1 2023-01-05\n-rw-r--r-- 1 a b 1 Jan 1 2000 " +
                                           longName + "\n");
   ASSERT_FALSE(record.events.empty());

@@ -68,8 +68,7 @@ TEST(NameDescriptionReader, ProseAndLoneNamesDoNotFit) {
 }
 
 TEST(NameDescriptionReader, JoinsIndentedLines) {
-  const test::ListingRecord record =
-      read("a.f - first\n    second  \n\t\t third\nb.f - next\n");
+  const test::ListingRecord record = read("a.f - first\n    second  \n\t\t third\nb.f - next\n");
   EXPECT_EQ(record.events, (Events{"file a.f|~|-|first second third", "file b.f|~|-|next"}));
   EXPECT_EQ(record.skippedLines(), 0);
 }

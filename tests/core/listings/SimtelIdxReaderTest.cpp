@@ -50,8 +50,8 @@ TEST(SimtelIdxReader, NamesTheDirectoryOnlyWhenItChanges) {
       "\"PD2:\",\"<CPM.A>\",\"TWO\",1,2,8,870101,\"\"\n"
       "\"PD2:\",\"<CPM.B>\",\"THREE\",1,3,8,870101,\"\"\n"
       "\"PD2:\",\"<CPM.A>\",\"FOUR\",1,4,8,870101,\"\"\n");
-  const Events expected{"dir /PD2/CPM/A", "file ONE|1987-01-01|1|", "file TWO|1987-01-01|2|",
-                        "dir /PD2/CPM/B", "file THREE|1987-01-01|3|", "dir /PD2/CPM/A",
+  const Events expected{"dir /PD2/CPM/A",         "file ONE|1987-01-01|1|",   "file TWO|1987-01-01|2|",
+                        "dir /PD2/CPM/B",         "file THREE|1987-01-01|3|", "dir /PD2/CPM/A",
                         "file FOUR|1987-01-01|4|"};
   EXPECT_EQ(record.events, expected);
 }
