@@ -12,10 +12,11 @@
 namespace foliot::cli {
 
 Command addExportCommand(CLI::App& app, const CatalogueOptions& catalogue) {
+  // CLI11 writes the flag through a reference when it parses: the command holds it from here on.
   auto retrieve = std::make_shared<bool>(false);
   CLI::App* sub = app.add_subcommand("export", "Write the files marked for retrieval as ftp:// addresses");
   sub->add_flag("--retrieve", *retrieve, "The files marked for retrieval, one address a line")->required();
-  return {sub, [&catalogue] {
+  return {sub, [retrieve, &catalogue] {
             OpenCatalogue open(catalogue, OpenCatalogue::Use::Read);
             return guarded(open, [&] {
               // Read whole in one transaction, so the list is one moment's, then written.

@@ -62,10 +62,19 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         global ACTIVE
         with LOCK:
             ACTIVE += 1
+        self.counted = True
         try:
             self.note()
             self.answer()
         finally:
+            self.leave()
+
+    def leave(self):
+        # A transfer stops counting once its last bytes are on their way: the client may start its
+        # next one as soon as they arrive, before this thread runs again.
+        global ACTIVE
+        if self.counted:
+            self.counted = False
             with LOCK:
                 ACTIVE -= 1
 
@@ -125,6 +134,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                     if left < length:
                         time.sleep(0.02)
                     chunk = f.read(min(65536, left))
+                    if len(chunk) == left:
+                        self.leave()
                     self.wfile.write(chunk)
                     self.wfile.flush()
                     left -= len(chunk)
