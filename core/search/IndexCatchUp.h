@@ -32,9 +32,10 @@ std::shared_timed_mutex& catchUpGate();
 std::uint64_t catchUpCommits();
 
 // Makes the catch-up let the window's connection go first: its waits for the lock (with the
-// given limit, in place of its busy timeout) keep the next part from starting, so that an edit
-// or a close waits for one part at most, not for the whole catch-up. The wait for a part does
-// not count against the limit: a part always ends.
+// given limit, in place of its busy timeout) keep the next part from starting and have the part
+// under way commit at its next step, so that an edit or a close waits for a step and a commit,
+// not for the whole catch-up. The wait for a part does not count against the limit: a part
+// always ends.
 void letGoFirst(sqlite3* db, int timeoutMs);
 
 // Whether the connection that goes first is waiting for the write lock now.
