@@ -116,7 +116,8 @@ int catchUpCommand(const std::string& path, bool inParts) {
   bool write = false;
   double longestRead = 0;
   double longestWrite = 0;
-  const auto look = [&db, &write, &longestRead, &longestWrite] {
+  std::vector<double> writes;
+  const auto look = [&db, &write, &longestRead, &longestWrite, &writes] {
     const auto start = Clock::now();
     if (write) {
       db.exec("UPDATE System SET ShowMain = ShowMain WHERE Active = -1");
@@ -128,6 +129,7 @@ int catchUpCommand(const std::string& path, bool inParts) {
       for (std::int64_t row = 0; row < data.rowCount(); ++row) data.value(row, "name");
     }
     const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (write) writes.push_back(took);
     double& longest = write ? longestWrite : longestRead;
     longest = std::max(longest, took);
     write = !write;
@@ -136,26 +138,36 @@ int catchUpCommand(const std::string& path, bool inParts) {
   double alone = 0;
   for (int i = 0; i < 10; ++i) alone = std::max(alone, look());
   longestRead = longestWrite = 0;
+  writes.clear();
   const auto start = Clock::now();
   double longest = 0;
   double longestPart = 0;
+  double afterParts = 0;
   if (!inParts) {
     catchUpSearchIndex(db);
   } else {
     std::atomic<bool> finished{false};
     letGoFirst(db.getHandle(), 5000);
     auto last = Clock::now();
-    const char* size = getenv("FOLIOT_BENCH_PART_FILES");
+    PartRule rule;
+    if (const char* files = getenv("FOLIOT_BENCH_PART_FILES")) rule.files = std::atoll(files);
+    if (const char* ms = getenv("FOLIOT_BENCH_PART_MS")) rule.time = std::chrono::milliseconds(std::atoll(ms));
+    if (const char* step = getenv("FOLIOT_BENCH_STEP_FILES")) rule.filesPerStep = std::atoll(step);
     IndexCatchUp catchUp(
         [&](std::int64_t done, std::int64_t, bool end) {
           const double gap = secondsSince(last) * 1000;
           last = Clock::now();
           if (getenv("FOLIOT_BENCH_PARTS"))
             std::fprintf(stderr, "part at %lld: %.1f ms\n", static_cast<long long>(done), gap);
-          longestPart = std::max(longestPart, gap);
-          if (end) finished = true;
+          // The last call comes after the merging of FTS5's segments that follows the parts.
+          if (end) {
+            afterParts = gap;
+            finished = true;
+          } else {
+            longestPart = std::max(longestPart, gap);
+          }
         },
-        size ? std::atoll(size) : IndexCatchUp::kFilesPerPart);
+        rule);
     catchUp.start(path);
     const bool looks = getenv("FOLIOT_BENCH_NO_LOOKS") == nullptr;
     while (!finished) {
@@ -168,9 +180,15 @@ int catchUpCommand(const std::string& path, bool inParts) {
               inParts ? "in parts" : "in one transaction", took);
   if (inParts) {
     std::printf(
-        "; longest part %.1f ms; longest look of the window's meanwhile %.1f ms (read %.1f ms, write %.1f ms; "
-        "%.1f ms alone)",
-        longestPart, longest, longestRead, longestWrite, alone);
+        "; longest part %.1f ms; merging after the parts %.1f ms; longest look of the window's meanwhile %.1f ms "
+        "(read %.1f ms, write %.1f ms; %.1f ms alone)",
+        longestPart, afterParts, longest, longestRead, longestWrite, alone);
+    std::sort(writes.begin(), writes.end());
+    if (!writes.empty()) {
+      const auto over = std::count_if(writes.begin(), writes.end(), [](double ms) { return ms > 250; });
+      std::printf("; %zu writes: median %.1f ms, 99th percentile %.1f ms, %td over 250 ms", writes.size(),
+                  writes[writes.size() / 2], writes[writes.size() * 99 / 100], over);
+    }
   }
   std::printf("\n");
   return searchIndexBacklog(db) == 0 ? 0 : 1;

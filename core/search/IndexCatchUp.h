@@ -5,6 +5,7 @@
 // matches in this process takes turns with it (catchUpGate).
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -15,6 +16,10 @@
 #include <thread>
 
 struct sqlite3;
+
+namespace SQLite {
+class Database;
+}
 
 namespace foliot {
 
@@ -27,10 +32,25 @@ std::shared_timed_mutex& catchUpGate();
 std::uint64_t catchUpCommits();
 
 // Makes the catch-up let the window's connection go first: its waits for the lock (with the
-// given limit, in place of its busy timeout) keep the next part from starting, so that an edit
-// or a close waits for one part at most, not for the whole catch-up. The wait for a part does
-// not count against the limit: a part always ends.
+// given limit, in place of its busy timeout) keep the next part from starting and have the part
+// under way commit at its next step, so that an edit or a close waits for a step and a commit,
+// not for the whole catch-up. The wait for a part does not count against the limit: a part
+// always ends.
 void letGoFirst(sqlite3* db, int timeoutMs);
+
+// Whether the connection that goes first is waiting for the write lock now.
+bool windowWaitsForLock();
+
+// When a part commits: after `files` files, once it has run for `time`, or at once when the
+// window's connection waits for the lock (what it indexed is kept). It looks between steps of
+// `filesPerStep` files; `clock` tells the time, a test's own clock in tests.
+struct PartRule {
+  using Clock = std::chrono::steady_clock;
+  std::int64_t files = 50000;
+  std::chrono::milliseconds time{150};
+  std::int64_t filesPerStep = 2000;
+  std::function<Clock::time_point()> clock = [] { return Clock::now(); };
+};
 
 class IndexCatchUp {
  public:
@@ -38,11 +58,12 @@ class IndexCatchUp {
   // a catch-up, whether it caught up or was stopped or failed). Called on the catch-up's thread.
   using Progress = std::function<void(std::int64_t done, std::int64_t total, bool finished)>;
 
-  // Files per part: a part holds the write lock while it runs (the window's writes wait for it),
-  // and fewer parts index faster: each commit writes a segment of FTS5's own that it merges.
+  // Files per part at most: a part holds the write lock while it runs (the window's writes wait
+  // for it, hence its bound in time too), and fewer parts index faster.
   static constexpr std::int64_t kFilesPerPart = 50000;
 
-  explicit IndexCatchUp(Progress progress, std::int64_t filesPerPart = kFilesPerPart);
+  explicit IndexCatchUp(Progress progress, PartRule rule = {});
+  IndexCatchUp(Progress progress, std::int64_t filesPerPart);
   ~IndexCatchUp();  // stops at once: the part on its way is undone, the parts before are kept
   IndexCatchUp(const IndexCatchUp&) = delete;
   IndexCatchUp& operator=(const IndexCatchUp&) = delete;
@@ -61,10 +82,14 @@ class IndexCatchUp {
  private:
   void run(std::stop_token stop);
   void catchUp(const std::string& path, std::stop_token stop);
+  // Runs parts of the work until one does nothing, or the catch-up is stopped; done is told
+  // what each part did.
+  void runParts(SQLite::Database& db, const std::function<std::optional<std::int64_t>()>& work, std::uint64_t number,
+                const std::stop_token& stop, const std::function<void(std::int64_t)>& done);
   bool stopped(std::uint64_t number, const std::stop_token& stop);
 
   Progress progress_;
-  std::int64_t filesPerPart_;
+  PartRule rule_;
   std::mutex mutex_;
   std::condition_variable_any wake_;
   std::optional<std::string> next_;

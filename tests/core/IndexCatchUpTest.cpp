@@ -14,10 +14,13 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <mutex>
 #include <shared_mutex>
+#include <thread>
 #include <vector>
 
 namespace foliot {
@@ -130,6 +133,31 @@ class IndexCatchUpTest : public ::testing::Test {
   }
   std::int64_t mark() { return db().execAndGet("SELECT indexed FROM file_search_state").getInt64(); }
 
+  // The files each part indexed, from the calls of a catch-up that has ended.
+  std::vector<std::int64_t> partSizes() {
+    std::vector<std::int64_t> sizes;
+    const std::vector<Step> seen = steps.all();
+    for (std::size_t i = 1; i < seen.size(); ++i) {
+      if (!seen[i].finished) sizes.push_back(seen[i].done - seen[i - 1].done);
+    }
+    return sizes;
+  }
+
+  // Right and whole: every file behind indexed, what the index finds the files', FTS5 agreeing.
+  void expectCaughtUp() {
+    EXPECT_EQ(searchIndexBacklog(db()), 0);
+    EXPECT_FALSE(searchIndexNeedsRepair(db()));
+    EXPECT_EQ(indexed("\"quo\" AND \"kka\""), holding("%quokka%"));
+    EXPECT_EQ(indexed("\"wom\" AND \"bat\""), kIndexedFiles / 10);
+    EXPECT_NO_THROW(db().exec("INSERT INTO file_search (file_search, rank) VALUES ('integrity-check', 1)"));
+  }
+
+  // FTS5's limit for merging a whole level at once, as the catalogue holds it: its own when unset.
+  int crisisMerge() {
+    SQLite::Statement query(db(), "SELECT v FROM file_search_config WHERE k = 'crisismerge'");
+    return query.executeStep() ? query.getColumn(0).getInt() : 16;
+  }
+
   Keys readHere(const std::string& term) {
     DataSource data("here");
     data.attach(&db());
@@ -174,6 +202,92 @@ TEST_F(IndexCatchUpTest, IndexesEveryFileBehindInPartsThatEachCommit) {
   EXPECT_EQ(indexed("\"dow\""), holding("%Windows%"));
   // And FTS5 agrees that the index is its content's.
   EXPECT_NO_THROW(db().exec("INSERT INTO file_search (file_search, rank) VALUES ('integrity-check', 1)"));
+}
+
+// The clock is the test's: each look at it is 10 ms later, so a part of 50 ms takes five steps.
+TEST_F(IndexCatchUpTest, APartCommitsOnceItHasRunItsTime) {
+  std::atomic<int> looks{0};
+  PartRule rule{.files = 1000000, .time = std::chrono::milliseconds(50), .filesPerStep = 100, .clock = [&looks] {
+                  return PartRule::Clock::time_point(std::chrono::milliseconds(10 * looks++));
+                }};
+  const std::int64_t behind = searchIndexBacklog(db());
+  {
+    IndexCatchUp catchUp(
+        [this](std::int64_t done, std::int64_t total, bool finished) {
+          steps.add({done, total, finished});
+        },
+        rule);
+    catchUp.start(path());
+    ASSERT_TRUE(steps.waitForEnd());
+  }
+  const std::vector<std::int64_t> sizes = partSizes();
+  ASSERT_FALSE(sizes.empty());
+  for (const std::int64_t size : sizes) EXPECT_LE(size, 500);
+  EXPECT_GE(static_cast<std::int64_t>(sizes.size()), (behind + 499) / 500);
+  EXPECT_EQ(steps.all().back().done, behind);
+  expectCaughtUp();
+  EXPECT_EQ(crisisMerge(), 16);
+}
+
+// The window's connection writes while a part runs: the part commits what it has at its next
+// step rather than run on (its time is an hour), the write goes through, and the catch-up goes on.
+TEST_F(IndexCatchUpTest, AWaitingWindowHasThePartCommitAtItsNextStep) {
+  letGoFirst(db().getHandle(), 5000);
+  std::atomic<int> looks{0};
+  std::thread window;
+  PartRule rule{.files = 1000000, .time = std::chrono::hours(1), .filesPerStep = 100, .clock = [&] {
+                  // After the part's first step: the window writes, and waits for the lock.
+                  if (looks++ == 1) {
+                    window = std::thread([this] { db().exec("UPDATE System SET frmKeyTop = 77"); });
+                    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                    while (!windowWaitsForLock() && std::chrono::steady_clock::now() < giveUp)
+                      std::this_thread::yield();
+                  }
+                  return PartRule::Clock::time_point();
+                }};
+  const std::int64_t behind = searchIndexBacklog(db());
+  {
+    IndexCatchUp catchUp(
+        [this](std::int64_t done, std::int64_t total, bool finished) {
+          steps.add({done, total, finished});
+        },
+        rule);
+    catchUp.start(path());
+    ASSERT_TRUE(steps.waitForEnd());
+  }
+  ASSERT_TRUE(window.joinable());
+  window.join();
+  const std::vector<std::int64_t> sizes = partSizes();
+  ASSERT_GE(sizes.size(), 2u);
+  EXPECT_EQ(sizes.front(), 200);
+  EXPECT_EQ(steps.all().back().done, behind);
+  EXPECT_EQ(db().execAndGet("SELECT count(*) FROM System WHERE frmKeyTop = 77").getInt(),
+            db().execAndGet("SELECT count(*) FROM System").getInt());
+  expectCaughtUp();
+}
+
+// A stop in the middle of a part undoes it whole: FTS5's merge limit, raised for the part, too.
+TEST_F(IndexCatchUpTest, AStopInAPartUndoesItAndTheMergeLimitItRaised) {
+  std::atomic<int> looks{0};
+  IndexCatchUp* running = nullptr;
+  PartRule rule{.files = 1000000, .time = std::chrono::hours(1), .filesPerStep = 100, .clock = [&] {
+                  if (looks++ == 3) running->stop();
+                  return PartRule::Clock::time_point();
+                }};
+  const std::int64_t behind = searchIndexBacklog(db());
+  IndexCatchUp catchUp(
+      [this](std::int64_t done, std::int64_t total, bool finished) {
+        steps.add({done, total, finished});
+      },
+      rule);
+  running = &catchUp;
+  catchUp.start(path());
+  ASSERT_TRUE(steps.waitForEnd());
+  EXPECT_EQ(steps.all().back().done, 0);
+  EXPECT_EQ(searchIndexBacklog(db()), behind);
+  EXPECT_EQ(crisisMerge(), 16);
+  EXPECT_FALSE(searchIndexNeedsRepair(db()));
+  EXPECT_EQ(readHere("quokka").size(), static_cast<std::size_t>(holding("%quokka%")));
 }
 
 TEST_F(IndexCatchUpTest, AStopBetweenPartsKeepsThoseCommittedAndTheIndexRight) {
