@@ -36,7 +36,7 @@ MainSession::MainSession(Workspace& ws, Messages& messages, EditorLauncher& edit
     : ws_(ws),
       messages_(messages),
       editor_(editor),
-      catchUp_(std::make_unique<SearchCatchUp>(ws, [this](std::function<void()> call) {
+      catchUp_(std::make_unique<SearchCatchUp>(ws.handle(), ws.window(), [this](std::function<void()> call) {
         QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
       })) {}
 
@@ -216,7 +216,7 @@ void MainSession::compact() {
   main_->close();
   main_.reset();
   QCoreApplication::processEvents();
-  if (const auto failure = compactCatalogue(ws_)) {
+  if (const auto failure = compactCatalogue(ws_.handle(), ws_.data, ws_.texts, ws_.startup.cataloguePath)) {
     std::string text = "The catalogue could not be compacted; it is as it was and still in use.";
     text += texts::kLineBreak;
     text += *failure;

@@ -352,7 +352,7 @@ void markMatch(Workspace& ws) {
   if (!ws.data.matches.currentKey()) return;
   ws.data.matches.setField("retrieve", "-1");
   ws.data.matches.commit();
-  reportMarkedFiles(ws);
+  reportMarkedFiles(ws.handle(), ws.window());
 }
 
 void goToMatch(Workspace& ws) {
