@@ -70,7 +70,7 @@ std::optional<NothingToShow> settleStartingPlace(Workspace& ws, NavigationState&
     nav.currentSite = *site;
   }
   if (nav.currentDirectory == 0 || !exists(db, "SELECT 1 FROM directory WHERE directory = ?", nav.currentDirectory)) {
-    const auto directory = firstDirectoryOfSite(ws, nav.currentSite);
+    const auto directory = firstDirectoryOfSite(ws.catalogue->db(), nav.currentSite);
     if (!directory) return NothingToShow::FirstRun;
     nav.currentDirectory = *directory;
   }
