@@ -75,7 +75,7 @@ SettingsLoad loadSettings(Workspace& ws, Messages& messages, WindowGeometries& g
   SQLite::Statement row(db, std::string("SELECT ShowMain, DefaultSite, DefaultDir, ") + kGeometryColumns +
                                 " FROM System WHERE Active = -1");
   row.executeStep();
-  const auto why = settleStartingPlace(ws, ws.navigation, row.getColumn(1).getInt64(), row.getColumn(2).getInt64());
+  const auto why = settleStartingPlace(db, ws.navigation, row.getColumn(1).getInt64(), row.getColumn(2).getInt64());
   if (why) return nothingToShow(row, messages, *why);
 
   ws.showMainChecked = row.getColumn(0).getInt() == -1;
