@@ -9,6 +9,8 @@
 
 namespace foliot {
 
+struct DataSources;
+struct WindowTexts;
 struct Workspace;
 class WorkProgress;
 
@@ -20,9 +22,9 @@ std::optional<std::string> keywordRefusal(std::string_view word);
 
 // The entries in word order, the first one selected; the word field and the matches show only
 // while there is an entry.
-void loadKeywordList(Workspace& ws);
+void loadKeywordList(DataSources& data, WindowTexts& window);
 // The files linked to the selected entry.
-void loadMatches(Workspace& ws);
+void loadMatches(DataSources& data);
 
 // Rebuilds the links of the selected entry, in one transaction.
 // Both refreshes leave out a word too long to be a keyword (one an older catalogue may hold),
