@@ -306,53 +306,51 @@ std::optional<std::string> refreshAllKeywords(Workspace& ws, WorkProgress& progr
   return leftOut(tooLong);
 }
 
-void newKeywordEntry(Workspace& ws) {
-  SQLite::Database& db = ws.catalogue->db();
+void newKeywordEntry(SQLite::Database& db, DataSources& data, WindowTexts& window) {
   db.exec("INSERT INTO \"Index\" (new) VALUES (-1)");
   const Key entry = db.getLastInsertRowid();
-  ws.data.index.refresh();
-  ws.data.index.findKey(entry);
-  ws.texts.wordFieldVisible = true;
-  ws.textsChanged();
+  data.index.refresh();
+  data.index.findKey(entry);
+  window.texts.wordFieldVisible = true;
+  window.textsChanged();
 }
 
-std::optional<std::string> saveKeywordWord(Workspace& ws) {
-  const auto entry = ws.data.index.currentKey();
+std::optional<std::string> saveKeywordWord(DataSources& data, WindowTexts& window) {
+  const auto entry = data.index.currentKey();
   if (!entry) return std::nullopt;
-  if (auto refusal = keywordRefusal(ws.data.index.currentValue("word").value_or(""))) {
+  if (auto refusal = keywordRefusal(data.index.currentValue("word").value_or(""))) {
     // The typed word is dropped, and the entry shown again as it is stored.
-    ws.data.index.refresh();
-    ws.data.index.findKey(*entry);
+    data.index.refresh();
+    data.index.findKey(*entry);
     return refusal;
   }
-  ws.data.index.commit();
-  loadKeywordList(ws.data, ws.window());
-  ws.data.index.findKey(*entry);
-  loadMatches(ws.data);
+  data.index.commit();
+  loadKeywordList(data, window);
+  data.index.findKey(*entry);
+  loadMatches(data);
   return std::nullopt;
 }
 
-void deleteKeywordEntry(Workspace& ws) {
-  const auto entry = ws.data.index.currentKey();
+void deleteKeywordEntry(SQLite::Database& db, DataSources& data, WindowTexts& window) {
+  const auto entry = data.index.currentKey();
   if (!entry) return;
-  ws.setStatus(" Delete index entry [" + ws.data.index.currentValue("word").value_or("") + "]");
-  SQLite::Database& db = ws.catalogue->db();
+  window.setStatus(" Delete index entry [" + data.index.currentValue("word").value_or("") + "]");
   SQLite::Statement links(db, "Delete from indexlink where \"index\" = ?");
   links.bind(1, *entry);
   links.exec();
   SQLite::Statement index(db, "Delete from \"index\" where entry = ?");
   index.bind(1, *entry);
   index.exec();
-  loadKeywordList(ws.data, ws.window());
-  if (ws.data.index.rowCount() > 0) loadMatches(ws.data);
-  ws.setStatus(" Ready.");
+  loadKeywordList(data, window);
+  if (data.index.rowCount() > 0) loadMatches(data);
+  window.setStatus(" Ready.");
 }
 
-void markMatch(Workspace& ws) {
-  if (!ws.data.matches.currentKey()) return;
-  ws.data.matches.setField("retrieve", "-1");
-  ws.data.matches.commit();
-  reportMarkedFiles(ws.handle(), ws.window());
+void markMatch(const CatalogueHandle& handle, DataSources& data, WindowTexts& window) {
+  if (!data.matches.currentKey()) return;
+  data.matches.setField("retrieve", "-1");
+  data.matches.commit();
+  reportMarkedFiles(handle, window);
 }
 
 void goToMatch(Workspace& ws) {

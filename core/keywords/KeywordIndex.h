@@ -7,8 +7,13 @@
 #include <string>
 #include <string_view>
 
+namespace SQLite {
+class Database;
+}
+
 namespace foliot {
 
+struct CatalogueHandle;
 struct DataSources;
 struct WindowTexts;
 struct Workspace;
@@ -35,15 +40,15 @@ std::optional<std::string> refreshKeyword(Workspace& ws, WorkProgress& progress)
 std::optional<std::string> refreshAllKeywords(Workspace& ws, WorkProgress& progress);
 
 // An entry without a word, selected.
-void newKeywordEntry(Workspace& ws);
+void newKeywordEntry(SQLite::Database& db, DataSources& data, WindowTexts& window);
 // Writes the selected entry's typed word; the list is sorted again with the entry still selected.
 // A word too long to be a keyword is not written (the entry keeps its word): the reason is
 // returned instead.
-std::optional<std::string> saveKeywordWord(Workspace& ws);
+std::optional<std::string> saveKeywordWord(DataSources& data, WindowTexts& window);
 // Removes the selected entry and its links.
-void deleteKeywordEntry(Workspace& ws);
+void deleteKeywordEntry(SQLite::Database& db, DataSources& data, WindowTexts& window);
 // Marks the selected match's file for retrieval.
-void markMatch(Workspace& ws);
+void markMatch(const CatalogueHandle& handle, DataSources& data, WindowTexts& window);
 // Takes the directory list, the file list and the Site page to the selected match's file.
 void goToMatch(Workspace& ws);
 

@@ -239,8 +239,8 @@ TEST_F(KeywordIndexTest, DecidedOpenCases) {
   EXPECT_TRUE(links().empty());
   EXPECT_EQ(ws.texts.status, " Ready.");
   // Del, Mark and Go to match on empty lists do nothing.
-  deleteKeywordEntry(ws);
-  markMatch(ws);
+  deleteKeywordEntry(ws.catalogue->db(), ws.data, ws.window());
+  markMatch(ws.handle(), ws.data, ws.window());
   goToMatch(ws);
   EXPECT_EQ(ws.navigation.currentDirectory, 1);
 }
@@ -266,25 +266,25 @@ TEST_F(KeywordIndexTest, FailedRefreshEndsLikeAFinishedOne) {
 
 TEST_F(KeywordIndexTest, NewSaveAndDelete) {
   loadKeywordList(ws.data, ws.window());
-  newKeywordEntry(ws);
+  newKeywordEntry(ws.catalogue->db(), ws.data, ws.window());
   const Key created = *ws.data.index.currentKey();
   EXPECT_EQ(test::queryRows(db(), "SELECT new, word IS NULL FROM \"Index\" WHERE entry = " + std::to_string(created)),
             std::vector<std::string>{"-1|1"});
   ws.data.index.setField("word", "aardvark");
-  saveKeywordWord(ws);
+  saveKeywordWord(ws.data, ws.window());
   EXPECT_EQ(ws.data.index.currentKey(), created) << "still selected after the list is sorted again";
   EXPECT_EQ(ws.data.index.currentRow(), 1) << "after the entry without a word";
   EXPECT_EQ(test::queryText(db(), "SELECT word FROM \"Index\" WHERE entry = " + std::to_string(created)), "aardvark");
   // An edited word may be empty or a duplicate: it is stored as typed.
   ws.data.index.setField("word", "ftp");
-  saveKeywordWord(ws);
+  saveKeywordWord(ws.data, ws.window());
   EXPECT_EQ(test::queryInt(db(), "SELECT count(*) FROM \"Index\" WHERE word = 'ftp'"), 2);
 
   refreshAllKeywords(ws, progress);
   ASSERT_TRUE(ws.data.index.findKey(2));
   std::vector<std::string> statuses;
   const auto listening = ws.textsSignal.connect([&] { statuses.push_back(ws.texts.status); });
-  deleteKeywordEntry(ws);
+  deleteKeywordEntry(ws.catalogue->db(), ws.data, ws.window());
   EXPECT_EQ(statuses.front(), " Delete index entry [ftp]");
   EXPECT_EQ(ws.texts.status, " Ready.");
   EXPECT_EQ(test::queryInt(db(), "SELECT count(*) FROM IndexLink WHERE \"Index\" = 2"), 0);
@@ -297,9 +297,9 @@ TEST_F(KeywordIndexTest, MarkAndGoToAMatchInAnotherSite) {
   refreshAllKeywords(ws, progress);
   ASSERT_TRUE(ws.data.index.findKey(1));  // zmodem: file 4 in site 2
   ASSERT_EQ(ws.data.matches.rowCount(), 1);
-  markMatch(ws);
+  markMatch(ws.handle(), ws.data, ws.window());
   EXPECT_EQ(ws.texts.outcome, "1 file marked for retrieval");
-  markMatch(ws);
+  markMatch(ws.handle(), ws.data, ws.window());
   EXPECT_EQ(ws.texts.outcome, "1 file marked for retrieval") << "a file marked again counts once";
   EXPECT_EQ(test::queryInt(db(), "SELECT retrieve FROM file WHERE file = 4"), -1);
   ws.data.site.setRecordSource(makeRecordSource("site", {"site", "ipname"}, "", ""));
@@ -398,7 +398,7 @@ TEST_F(KeywordIndexTest, WordTooLongForAKeywordIsRefusedAndLeftOutOfTheRefreshes
   // Typed into an entry: refused, and the entry keeps the word it had.
   ASSERT_TRUE(ws.data.index.findKey(2));
   ws.data.index.setField("word", tooLong);
-  const auto refused = saveKeywordWord(ws);
+  const auto refused = saveKeywordWord(ws.data, ws.window());
   ASSERT_TRUE(refused.has_value());
   EXPECT_EQ(*refused,
             "A keyword may have at most 1,000 characters; this one has 1,001. Shorten it; the entry keeps its "
@@ -407,7 +407,7 @@ TEST_F(KeywordIndexTest, WordTooLongForAKeywordIsRefusedAndLeftOutOfTheRefreshes
   EXPECT_EQ(ws.data.index.currentKey(), std::optional<Key>(2));
   EXPECT_EQ(ws.data.index.currentValue("word"), std::optional<std::string>("ftp"));
   ws.data.index.setField("word", longest);
-  EXPECT_FALSE(saveKeywordWord(ws).has_value());
+  EXPECT_FALSE(saveKeywordWord(ws.data, ws.window()).has_value());
   EXPECT_EQ(test::queryRows(db(), "SELECT length(word) FROM \"Index\" WHERE entry = 2"),
             std::vector<std::string>{"1000"});
 }
