@@ -40,6 +40,8 @@ enum MainTab { kSiteTab = 0, kDirectoryTab = 1, kFileTab = 2, kIndexTab = 3 };
 // The aggregate the windows and the start-up hold. A core function takes the pieces it uses:
 // handle() for the catalogue, window() for the texts, longWorks() for the count of long work,
 // and the members navigation, startup and data; only what moves between windows takes it whole.
+// The handle is the first base so that it ends last, after the data sources that read through
+// its connection and the listeners of the texts.
 struct Workspace : CatalogueHandle, WindowTexts, LongWorkCount {
   NavigationState navigation;
   StartupValues startup;

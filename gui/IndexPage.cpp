@@ -133,7 +133,7 @@ void IndexPage::tell(const std::optional<std::string>& text) {
 template <typename F>
 void IndexPage::busy(const char* what, F&& f) {
   try {
-    const LongWork work(ws_);
+    const LongWork work(ws_.longWorks());
     const BusyScope scope({window_});
     f();
   } catch (const std::exception& e) {

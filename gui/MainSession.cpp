@@ -123,7 +123,7 @@ void MainSession::runImports() {
                          BusyScope::Cursor::Unchanged);
     const ImportingScope importing(importing_);
     // A close that arrives meanwhile waits for the queue to end.
-    const LongWork work(ws_);
+    const LongWork work(ws_.longWorks());
     while (!waiting_.empty() && !ending_) {
       if (waiting_.front().empty()) {
         waiting_.pop_front();
@@ -173,7 +173,7 @@ void MainSession::importAddress() {
   {
     const BusyScope busy(windows(), BusyScope::Cursor::Unchanged);
     const ImportingScope importing(importing_);
-    const LongWork work(ws_);
+    const LongWork work(ws_.longWorks());
     importOne(download.file->string(), &download.origin);
     // The status line names the address, not the temporary file.
     if (!ws_.texts.outcome.empty()) ws_.setOutcome(importedText(*address, ws_.counters));
