@@ -38,7 +38,7 @@ int main(int argc, char* argv[]) {
   ws.startup.cataloguePath = argv[2];
   if (!windows) {
     const auto start = std::chrono::steady_clock::now();
-    const auto failure = foliot::compactCatalogue(ws);
+    const auto failure = foliot::compactCatalogue(ws.handle(), ws.data, ws.texts, ws.startup.cataloguePath);
     std::printf("compaction %.3f s%s\n", secondsSince(start), failure ? (" FAILED: " + *failure).c_str() : "");
     return failure ? 1 : 0;
   }

@@ -92,7 +92,7 @@ int main(int argc, char* argv[]) {
 
     const std::string urls = (folder / "urls.txt").string();
     start = std::chrono::steady_clock::now();
-    const auto failure = foliot::exportRetrieveList(ws, urls);
+    const auto failure = foliot::exportRetrieveList(ws.catalogue->db(), ws.window(), urls);
     const double seconds = secondsSince(start);
     std::ifstream in(urls);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -103,7 +103,7 @@ std::unique_ptr<Workspace> openWorkspace() {
   ws->startup.cataloguePath = cataloguePath();
   ws->catalogue = std::make_unique<Catalogue>(ws->startup.cataloguePath);
   // As FrmMain has it: long lists counted on a thread of their own, the count posted back.
-  ws->counter = std::make_shared<ListCounter>(
+  ws->data.counter = std::make_shared<ListCounter>(
       [](std::function<void()> call) { QMetaObject::invokeMethod(qApp, std::move(call), Qt::QueuedConnection); });
   ws->attachDataSources();
   connectDataSources(*ws);

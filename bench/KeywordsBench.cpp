@@ -404,7 +404,7 @@ int refresh(const std::string& path, int runs) {
   ws.catalogue = std::make_unique<Catalogue>(path);
   ws.attachDataSources();
   connectDataSources(ws);
-  loadKeywordList(ws);
+  loadKeywordList(ws.data, ws.window());
   SilentProgress progress(ws.catalogue->db());
   for (int run = 0; run < runs; ++run) {
     const auto start = std::chrono::steady_clock::now();

@@ -373,7 +373,7 @@ int typingCommand(const std::string& path, int runs) {
       paintFirstScreen(ws.data.filesList);
       const double first = secondsSince(start) * 1000;
       start = Clock::now();
-      finishSearch(ws);
+      finishSearch(ws.data, ws.window(), ws.fileListMode, ws.db());
       beforeFirst.push_back(first);
       beforeStep.push_back(std::max(first, secondsSince(start) * 1000));
 

@@ -10,7 +10,7 @@ Command addCompactCommand(CLI::App& app, const CatalogueOptions& catalogue) {
   return {sub, [&catalogue] {
             OpenCatalogue open(catalogue, OpenCatalogue::Use::Write);
             Workspace& ws = open.workspace();
-            if (const auto failure = compactCatalogue(ws))
+            if (const auto failure = compactCatalogue(ws.handle(), ws.data, ws.texts, ws.startup.cataloguePath))
               throw CliFailure("the catalogue was not compacted: " + *failure);
             if (!ws.texts.outcome.empty()) say(ws.texts.outcome);
             return static_cast<int>(kDone);

@@ -3,21 +3,26 @@
 // import, a keyword refresh, a purge). Closing the main window meanwhile would save the
 // settings inside that transaction; the close waits for the last of these to end.
 
-#include "core/Workspace.h"
+#include "core/base/Signal.h"
 
 namespace foliot {
 
+struct LongWorkCount {
+  int longWork = 0;  // how many are running
+  Signal longWorkEnded;
+};
+
 class LongWork {
  public:
-  explicit LongWork(Workspace& ws) : ws_(ws) { ++ws_.longWork; }
+  explicit LongWork(LongWorkCount& count) : count_(count) { ++count_.longWork; }
   ~LongWork() {
-    if (--ws_.longWork == 0) ws_.longWorkEnded.fire();
+    if (--count_.longWork == 0) count_.longWorkEnded.fire();
   }
   LongWork(const LongWork&) = delete;
   LongWork& operator=(const LongWork&) = delete;
 
  private:
-  Workspace& ws_;
+  LongWorkCount& count_;
 };
 
 }  // namespace foliot

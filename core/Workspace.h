@@ -3,13 +3,11 @@
 // data sources the windows show, and the values the start-up sets. Exactly one per process;
 // tests make their own.
 
-#include "core/BrowseTexts.h"
+#include "core/LongWork.h"
+#include "core/WindowTexts.h"
 #include "core/base/NavigationState.h"
-#include "core/base/Signal.h"
-#include "core/catalogue/Catalogue.h"
-#include "core/catalogue/CatalogueRun.h"
-#include "core/catalogue/DataSource.h"
-#include "core/catalogue/ListCounter.h"
+#include "core/catalogue/CatalogueHandle.h"
+#include "core/catalogue/DataSources.h"
 #include "core/import/ImportState.h"
 
 #include <functional>
@@ -39,27 +37,12 @@ struct StartupValues {
 // The tabs of the main window, by number.
 enum MainTab { kSiteTab = 0, kDirectoryTab = 1, kFileTab = 2, kIndexTab = 3 };
 
-struct DataSources {
-  DataSource dirList{"datDirList"};      // frmDir's grid
-  DataSource filesList{"datfileslist"};  // frmFiles' grid
-  DataSource siteList{"datSiteList"};    // frmSite's grid
-  DataSource site{"datSite"};            // the main window's Site page
-  DataSource dir{"datDir"};              // its Directory page
-  DataSource file{"datFile"};            // its File page
-  DataSource index{"datIndex"};          // its Index page: the keyword entries
-  DataSource matches{"datMatches"};      // and the files of the selected entry
-
-  template <typename F>
-  void forEach(F f) {
-    for (DataSource* d : {&dirList, &filesList, &siteList, &site, &dir, &file, &index, &matches}) f(*d);
-  }
-};
-
-struct Workspace {
-  // Spans every opening of the catalogue, a compaction's reopening too. Declared first so that
-  // it ends last: its end writes the clean-close mark through a connection of its own.
-  std::unique_ptr<CatalogueRun> run;
-  std::unique_ptr<Catalogue> catalogue;
+// The aggregate the windows and the start-up hold. A core function takes the pieces it uses:
+// handle() for the catalogue, window() for the texts, longWorks() for the count of long work,
+// and the members navigation, startup and data; only what moves between windows takes it whole.
+// The handle is the first base so that it ends last, after the data sources that read through
+// its connection and the listeners of the texts.
+struct Workspace : CatalogueHandle, WindowTexts, LongWorkCount {
   NavigationState navigation;
   StartupValues startup;
   ImportCounters counters;
@@ -69,36 +52,16 @@ struct Workspace {
   bool siteListLoaded = false;
   bool showMainChecked = false;  // "&Show Main on Retrieve"
   DataSources data;
-  BrowseTexts texts;
-  // Counts long lists off the window's thread; without one (tests, tools) a list counts itself.
-  std::shared_ptr<ListCounter> counter;
 
-  // Gives every data source the open catalogue (or none while it is closed).
-  void attachDataSources() {
-    SQLite::Database* db = catalogue ? &catalogue->db() : nullptr;
-    data.forEach([this, db](DataSource& d) {
-      d.attach(db);
-      d.countWith(counter);
-    });
-  }
-
-  // Work that holds a transaction open while the window system runs between its steps (see
-  // LongWork): a close of the main window that arrives meanwhile waits for longWorkEnded.
-  int longWork = 0;
-  Signal longWorkEnded;
-
-  Signal textsSignal;
   std::vector<Subscription> subscriptions;  // the core's own listeners
-  void textsChanged() { textsSignal.fire(); }
-  void setStatus(std::string text) {
-    texts.status = std::move(text);
-    textsChanged();
-  }
-  // Empty when an action begins, so that a failed one is not taken for the last one's success.
-  void setOutcome(std::string text) {
-    texts.outcome = std::move(text);
-    textsChanged();
-  }
+
+  CatalogueHandle& handle() { return *this; }
+  const CatalogueHandle& handle() const { return *this; }
+  WindowTexts& window() { return *this; }
+  const WindowTexts& window() const { return *this; }
+  LongWorkCount& longWorks() { return *this; }
+
+  void attachDataSources() { data.attach(db()); }
 };
 
 }  // namespace foliot

@@ -47,7 +47,7 @@ void retrieveMarkedFiles(FetchPorts& ports, const std::vector<QWidget*>& windows
   RetrievalReport report;
   {
     const BusyScope busy(windows, BusyScope::Cursor::Unchanged);
-    const LongWork work(ws);
+    const LongWork work(ws.longWorks());
     FrmFetching window("Retrieving");
     report = foliot::retrieveMarkedFiles(
         db, answer.folder, answer.siteOnly ? std::optional<Key>(site) : std::nullopt, ports.options,
@@ -68,7 +68,7 @@ ListingDownload fetchListing(FetchPorts& ports, const std::string& address, cons
   ListingDownload download;
   {
     const BusyScope busy(windows, BusyScope::Cursor::Unchanged);
-    const LongWork work(ports.ws);
+    const LongWork work(ports.ws.longWorks());
     FrmFetching window("Fetching the Listing");
     download = downloadListing(
         address, folder, ports.options, [&](const FetchProgress& progress) { window.showProgress(progress); },

@@ -45,7 +45,7 @@ void FrmFiles::buildMenus() {
   QAction* purge = menuBar()->addAction("&Purge Deleted Files");
   purge->setObjectName("purge");
   connect(purge, &QAction::triggered, this, [this] {
-    const LongWork work(ws_);
+    const LongWork work(ws_.longWorks());
     purgeDeletedFiles(ws_, messages_);
   });
   struct Menu {

@@ -47,7 +47,7 @@ FrmMain::FrmMain(Workspace& ws, Messages& messages, EditorLauncher& editor, QWid
   buildMenus();
   buildSearch();
   // Long lists show their first page at once and learn their length from this counter.
-  ws_.counter = std::make_shared<ListCounter>(
+  ws_.data.counter = std::make_shared<ListCounter>(
       [this](std::function<void()> call) { QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection); });
   onTexts_ = ws_.textsSignal.connect([this] {
     pages_->status()->setText(QString::fromStdString(ws_.texts.status));
@@ -66,7 +66,7 @@ FrmMain::FrmMain(Workspace& ws, Messages& messages, EditorLauncher& editor, QWid
 
 FrmMain::~FrmMain() {
   // Its counts are posted to this window: none may come after it.
-  ws_.counter.reset();
+  ws_.data.counter.reset();
 }
 
 void FrmMain::buildMenus() {
@@ -94,9 +94,14 @@ void FrmMain::buildMenus() {
     const char* filter;
     std::optional<std::string> (*write)(Workspace&, const std::string&);
   };
-  for (const Export& e :
-       {Export{"Export", "&Export...", "CSV files (*.csv)", &exportFileListCsv},
-        Export{"ExportRetrieve", "Export &Retrieve List...", "Text files (*.txt)", &exportRetrieveList}}) {
+  for (const Export& e : {Export{"Export", "&Export...", "CSV files (*.csv)",
+                                 [](Workspace&ws, const std::string&path) {
+                                   return exportFileListCsv(ws.data.filesList, ws.fileListMode, ws.window(), path);
+                                 }},
+                          Export{"ExportRetrieve", "Export &Retrieve List...", "Text files (*.txt)",
+                                 [](Workspace&ws, const std::string&path) {
+                                   return exportRetrieveList(ws.catalogue->db(), ws.window(), path);
+                                 }}}) {
     QAction* action = file->addAction(e.caption);
     action->setObjectName(e.name);
     connect(action, &QAction::triggered, this, [this, e] {

@@ -69,11 +69,12 @@ IndexPage::IndexPage(Workspace& ws, Messages& messages, QWidget* page, QWidget* 
        [this] { busy(kNotRefreshed, [this] { tell(refreshAllKeywords(ws_, *this)); }); }},
       {"cmdRefresh", "Refresh", 2760, 855,
        [this] { busy(kNotRefreshed, [this] { tell(refreshKeyword(ws_, *this)); }); }},
-      {"cmdMark", "Mark", 3840, 735, [this] { markMatch(ws_); }},
-      {"Command3D2", "Del", 4680, 615, [this] { busy(kNotDeleted, [this] { deleteKeywordEntry(ws_); }); }},
+      {"cmdMark", "Mark", 3840, 735, [this] { markMatch(ws_.handle(), ws_.data, ws_.window()); }},
+      {"Command3D2", "Del", 4680, 615,
+       [this] { busy(kNotDeleted, [this] { deleteKeywordEntry(ws_.catalogue->db(), ws_.data, ws_.window()); }); }},
       {"Command3D1", "New", 5340, 615,
        [this] {
-         newKeywordEntry(ws_);
+         newKeywordEntry(ws_.catalogue->db(), ws_.data, ws_.window());
          txtIndexWord_->show();
          txtIndexWord_->setFocus(Qt::OtherFocusReason);
        }},
@@ -121,7 +122,7 @@ void IndexPage::saveWord() {
   wordChanged_ = false;
   if (ws_.data.index.currentKey()) {
     ws_.data.index.setField("word", txtIndexWord_->text().toStdString());
-    tell(saveKeywordWord(ws_));
+    tell(saveKeywordWord(ws_.data, ws_.window()));
   }
 }
 
@@ -132,7 +133,7 @@ void IndexPage::tell(const std::optional<std::string>& text) {
 template <typename F>
 void IndexPage::busy(const char* what, F&& f) {
   try {
-    const LongWork work(ws_);
+    const LongWork work(ws_.longWorks());
     const BusyScope scope({window_});
     f();
   } catch (const std::exception& e) {

@@ -197,7 +197,8 @@ void MainPages::buildFilePage() {
     new FieldBinding(box, file, b.column);
   }
   // After the binding has stored the mark: the count includes it.
-  connect(p->findChild<QCheckBox*>("Check3D2"), &QCheckBox::clicked, this, [this] { reportMarkedFiles(ws_); });
+  connect(p->findChild<QCheckBox*>("Check3D2"), &QCheckBox::clicked, this,
+          [this] { reportMarkedFiles(ws_.handle(), ws_.window()); });
   // Listings other than the star index give a file's size. It stands in the empty start of the
   // Deleted row, which the box's caption and the box leave free at the row's right end.
   auto* sizeCaption = new QLabel("Size:", p);

@@ -36,7 +36,7 @@ MainSession::MainSession(Workspace& ws, Messages& messages, EditorLauncher& edit
     : ws_(ws),
       messages_(messages),
       editor_(editor),
-      catchUp_(std::make_unique<SearchCatchUp>(ws, [this](std::function<void()> call) {
+      catchUp_(std::make_unique<SearchCatchUp>(ws.handle(), ws.window(), [this](std::function<void()> call) {
         QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
       })) {}
 
@@ -123,7 +123,7 @@ void MainSession::runImports() {
                          BusyScope::Cursor::Unchanged);
     const ImportingScope importing(importing_);
     // A close that arrives meanwhile waits for the queue to end.
-    const LongWork work(ws_);
+    const LongWork work(ws_.longWorks());
     while (!waiting_.empty() && !ending_) {
       if (waiting_.front().empty()) {
         waiting_.pop_front();
@@ -173,7 +173,7 @@ void MainSession::importAddress() {
   {
     const BusyScope busy(windows(), BusyScope::Cursor::Unchanged);
     const ImportingScope importing(importing_);
-    const LongWork work(ws_);
+    const LongWork work(ws_.longWorks());
     importOne(download.file->string(), &download.origin);
     // The status line names the address, not the temporary file.
     if (!ws_.texts.outcome.empty()) ws_.setOutcome(importedText(*address, ws_.counters));
@@ -216,7 +216,7 @@ void MainSession::compact() {
   main_->close();
   main_.reset();
   QCoreApplication::processEvents();
-  if (const auto failure = compactCatalogue(ws_)) {
+  if (const auto failure = compactCatalogue(ws_.handle(), ws_.data, ws_.texts, ws_.startup.cataloguePath)) {
     std::string text = "The catalogue could not be compacted; it is as it was and still in use.";
     text += texts::kLineBreak;
     text += *failure;

@@ -47,14 +47,14 @@ std::optional<Key> siteOfDirectory(SQLite::Database& db, Key directory) {
 // The current directory's row is gone: the site's first directory, else the first site's.
 void fallBackToAnExistingDirectory(Workspace& ws) {
   NavigationState& nav = ws.navigation;
-  if (auto first = firstDirectoryOfSite(ws, nav.currentSite)) {
+  if (auto first = firstDirectoryOfSite(ws.catalogue->db(), nav.currentSite)) {
     nav.currentDirectory = *first;
     return;
   }
   SQLite::Statement sites(ws.catalogue->db(), "SELECT site FROM site ORDER BY site");
   while (sites.executeStep()) {
     const Key site = sites.getColumn(0).getInt64();
-    if (auto first = firstDirectoryOfSite(ws, site)) {
+    if (auto first = firstDirectoryOfSite(ws.catalogue->db(), site)) {
       nav.currentSite = site;
       nav.currentDirectory = *first;
       return;
@@ -64,9 +64,8 @@ void fallBackToAnExistingDirectory(Workspace& ws) {
 
 }  // namespace
 
-std::optional<Key> firstDirectoryOfSite(Workspace& ws, Key site) {
-  SQLite::Statement query(ws.catalogue->db(),
-                          "SELECT directory FROM directory WHERE site = ? ORDER BY directory LIMIT 1");
+std::optional<Key> firstDirectoryOfSite(SQLite::Database& db, Key site) {
+  SQLite::Statement query(db, "SELECT directory FROM directory WHERE site = ? ORDER BY directory LIMIT 1");
   query.bind(1, site);
   if (!query.executeStep()) return std::nullopt;
   return query.getColumn(0).getInt64();
@@ -91,12 +90,12 @@ void changeDirectory(Workspace& ws) {
 
   if (site && *site != nav.currentSite) {
     nav.currentSite = *site;
-    showCurrentSite(ws);
+    showCurrentSite(ws.data, ws.navigation);
   }
   updateFileList(ws);
 }
 
-void showCurrentSite(Workspace& ws) { ws.data.site.findKey(ws.navigation.currentSite); }
+void showCurrentSite(DataSources& data, const NavigationState& nav) { data.site.findKey(nav.currentSite); }
 
 void showDirectoryCaptions(Workspace& ws) {
   NavigationState& nav = ws.navigation;
@@ -169,29 +168,28 @@ void moveUp(Workspace& ws) {
 }
 
 void refreshRecordView(Workspace& ws) {
-  if (ws.mainTab == kDirectoryTab) showDirectoryRecord(ws);
-  if (ws.mainTab == kFileTab) showFileRecord(ws);
+  if (ws.mainTab == kDirectoryTab) showDirectoryRecord(ws.data, ws.window(), ws.navigation);
+  if (ws.mainTab == kFileTab) showFileRecord(ws.data, ws.navigation);
 }
 
-void showDirectoryRecord(Workspace& ws) {
-  const std::string where = "where directory = " + std::to_string(ws.navigation.currentDirectory);
-  ws.data.dir.setRecordSource(makeRecordSource("directory",
-                                               {"directory", "site", "above", "name", "lastup", "dsc", "userdsc",
-                                                "user", "notes", "keyword", "updateddate", "updatedtime", "lastvisit"},
-                                               where, ""));
-  ws.data.dir.refresh();
-  ws.texts.pathText = ws.texts.dirGridCaption;
-  ws.textsChanged();
+void showDirectoryRecord(DataSources& data, WindowTexts& window, const NavigationState& nav) {
+  const std::string where = "where directory = " + std::to_string(nav.currentDirectory);
+  data.dir.setRecordSource(makeRecordSource("directory",
+                                            {"directory", "site", "above", "name", "lastup", "dsc", "userdsc", "user",
+                                             "notes", "keyword", "updateddate", "updatedtime", "lastvisit"},
+                                            where, ""));
+  data.dir.refresh();
+  window.texts.pathText = window.texts.dirGridCaption;
+  window.textsChanged();
 }
 
-void showFileRecord(Workspace& ws) {
-  const std::string where = "where file = " + std::to_string(ws.navigation.currentFile);
-  ws.data.file.setRecordSource(
-      makeRecordSource("file",
-                       {"file", "directory", "name", "dsc", "userdsc", "user", "date", "recent", "notes", "keyword",
-                        "deleted", "retrieve", "size", "retrieved"},
-                       where, ""));
-  ws.data.file.refresh();
+void showFileRecord(DataSources& data, const NavigationState& nav) {
+  const std::string where = "where file = " + std::to_string(nav.currentFile);
+  data.file.setRecordSource(makeRecordSource("file",
+                                             {"file", "directory", "name", "dsc", "userdsc", "user", "date", "recent",
+                                              "notes", "keyword", "deleted", "retrieve", "size", "retrieved"},
+                                             where, ""));
+  data.file.refresh();
 }
 
 void openDirectoryListRow(Workspace& ws) {

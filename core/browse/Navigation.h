@@ -7,8 +7,15 @@
 #include <cstddef>
 #include <optional>
 
+namespace SQLite {
+class Database;
+}
+
 namespace foliot {
 
+struct DataSources;
+struct NavigationState;
+struct WindowTexts;
 struct Workspace;
 
 // Lists the current directory (or its subdirectories), makes the site follow the directory and
@@ -26,15 +33,19 @@ void showDirectoryCaptions(Workspace& ws);
 // Makes the parent of the current directory current; nothing at the top of the tree.
 void moveUp(Workspace& ws);
 
-void showCurrentSite(Workspace& ws);
+// The main window's Site page on the current site.
+void showCurrentSite(DataSources& data, const NavigationState& nav);
+// The record of the main window's tab in front, Directory or File.
 void refreshRecordView(Workspace& ws);
-void showDirectoryRecord(Workspace& ws);
-void showFileRecord(Workspace& ws);
+// The Directory page on the current directory; its path text is the directory grid's caption.
+void showDirectoryRecord(DataSources& data, WindowTexts& window, const NavigationState& nav);
+// The File page on the current file.
+void showFileRecord(DataSources& data, const NavigationState& nav);
 
 // A double-click on the directory list's current row.
 void openDirectoryListRow(Workspace& ws);
 
 // The first directory of a site, by key; none when the site has no directory.
-std::optional<Key> firstDirectoryOfSite(Workspace& ws, Key site);
+std::optional<Key> firstDirectoryOfSite(SQLite::Database& db, Key site);
 
 }  // namespace foliot

@@ -1,7 +1,9 @@
 #include "core/compaction/Compaction.h"
 
 #include "core/OutcomeTexts.h"
-#include "core/Workspace.h"
+#include "core/BrowseTexts.h"
+#include "core/catalogue/CatalogueHandle.h"
+#include "core/catalogue/DataSources.h"
 #include "core/base/Basics.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -32,12 +34,13 @@ std::string folderOf(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> compactCatalogue(Workspace& ws, const std::function<void()>& beforeVacuum) {
-  const std::string cataloguePath = ws.catalogue ? ws.catalogue->path() : ws.startup.cataloguePath;
+std::optional<std::string> compactCatalogue(CatalogueHandle& handle, DataSources& data, BrowseTexts& texts,
+                                            const std::string& closedPath, const std::function<void()>& beforeVacuum) {
+  const std::string cataloguePath = handle.catalogue ? handle.catalogue->path() : closedPath;
 
-  ws.catalogue.reset();
-  ws.attachDataSources();
-  ws.texts.outcome.clear();
+  handle.catalogue.reset();
+  data.attach(nullptr);
+  texts.outcome.clear();
 
   std::optional<std::string> failure;
   std::int64_t before = 0;
@@ -60,15 +63,15 @@ std::optional<std::string> compactCatalogue(Workspace& ws, const std::function<v
   }
 
   try {
-    ws.catalogue = std::make_unique<Catalogue>(cataloguePath);
+    handle.catalogue = std::make_unique<Catalogue>(cataloguePath);
   } catch (const CatalogueError& e) {
     return failure ? *failure + "; " + e.what() : std::string(e.what());
   }
-  ws.attachDataSources();
+  data.attach(handle.db());
   if (!failure) {
     std::error_code unknown;
     const auto after = std::filesystem::file_size(cataloguePath, unknown);
-    if (!unknown) ws.texts.outcome = compactedText(cataloguePath, before, static_cast<std::int64_t>(after));
+    if (!unknown) texts.outcome = compactedText(cataloguePath, before, static_cast<std::int64_t>(after));
   }
   return failure;
 }

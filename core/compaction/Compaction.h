@@ -11,12 +11,18 @@
 
 namespace foliot {
 
-struct Workspace;
+struct CatalogueHandle;
+struct DataSources;
+struct BrowseTexts;
 
-// Runs with the workspace's catalogue and data sources let go; the catalogue is open again
-// afterwards, compacted or, after a failure, as it was. Returns what failed, or nothing.
+// Runs with the catalogue and the data sources let go; the catalogue is open again afterwards,
+// compacted or, after a failure, as it was, and the sources attached to it. closedPath is the
+// catalogue's path when it is not open. The outcome text says what was gained. Returns what
+// failed, or nothing.
 // beforeVacuum lets a test act on the catalogue just before the rewrite begins (by throwing, to
 // make it fail).
-std::optional<std::string> compactCatalogue(Workspace& ws, const std::function<void()>& beforeVacuum = {});
+std::optional<std::string> compactCatalogue(CatalogueHandle& handle, DataSources& data, BrowseTexts& texts,
+                                            const std::string& closedPath,
+                                            const std::function<void()>& beforeVacuum = {});
 
 }  // namespace foliot

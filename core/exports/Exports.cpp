@@ -2,7 +2,8 @@
 
 #include "core/FieldTexts.h"
 #include "core/OutcomeTexts.h"
-#include "core/Workspace.h"
+#include "core/WindowTexts.h"
+#include "core/catalogue/DataSource.h"
 #include "core/browse/FileListMode.h"
 #include "core/files/AtomicFile.h"
 
@@ -52,17 +53,17 @@ std::string percentEncoded(std::string_view segment) {
 namespace {
 
 // What was written, beside the status line; a failed export leaves nothing there.
-std::optional<std::string> reported(Workspace& ws, std::optional<std::string> failure, std::int64_t files,
+std::optional<std::string> reported(WindowTexts& window, std::optional<std::string> failure, std::int64_t files,
                                     const std::string& path) {
-  ws.setOutcome(failure ? std::string() : exportedText(files, path));
+  window.setOutcome(failure ? std::string() : exportedText(files, path));
   return failure;
 }
 
 }  // namespace
 
-std::optional<std::string> exportFileListCsv(Workspace& ws, const std::string& path) {
-  DataSource& list = ws.data.filesList;
-  const auto columns = fileListColumns(ws.fileListMode);
+std::optional<std::string> exportFileListCsv(DataSource& list, int fileListMode, WindowTexts& window,
+                                             const std::string& path) {
+  const auto columns = fileListColumns(fileListMode);
   auto failure = writeFileAtomically(path, [&](std::ostream& out) {
     for (std::size_t c = 0; c < columns.size(); ++c) out << (c ? "," : "") << csvField(columns[c].heading);
     out << "\r\n";
@@ -73,7 +74,7 @@ std::optional<std::string> exportFileListCsv(Workspace& ws, const std::string& p
       out << "\r\n";
     }
   });
-  return reported(ws, std::move(failure), list.rowCount(), path);
+  return reported(window, std::move(failure), list.rowCount(), path);
 }
 
 std::int64_t writeRetrieveList(SQLite::Database& db, std::ostream& out) {
@@ -123,11 +124,10 @@ std::int64_t writeRetrieveList(SQLite::Database& db, std::ostream& out) {
   return written;
 }
 
-std::optional<std::string> exportRetrieveList(Workspace& ws, const std::string& path) {
+std::optional<std::string> exportRetrieveList(SQLite::Database& db, WindowTexts& window, const std::string& path) {
   std::int64_t written = 0;
-  auto failure =
-      writeFileAtomically(path, [&](std::ostream& out) { written = writeRetrieveList(ws.catalogue->db(), out); });
-  return reported(ws, std::move(failure), written, path);
+  auto failure = writeFileAtomically(path, [&](std::ostream& out) { written = writeRetrieveList(db, out); });
+  return reported(window, std::move(failure), written, path);
 }
 
 }  // namespace foliot

@@ -15,14 +15,17 @@ class Database;
 
 namespace foliot {
 
-struct Workspace;
+class DataSource;
+struct WindowTexts;
 
 // The file list as its grid shows it: its columns in their order, a heading row, its rows in
-// their order; RFC 4180, UTF-8. Returns what failed, or nothing.
-std::optional<std::string> exportFileListCsv(Workspace& ws, const std::string& path);
+// their order; RFC 4180, UTF-8. fileListMode picks the columns. Both exports say in the outcome
+// text what they wrote. Returns what failed, or nothing.
+std::optional<std::string> exportFileListCsv(DataSource& list, int fileListMode, WindowTexts& window,
+                                             const std::string& path);
 
 // One ftp://host/path/name line per file marked for retrieval, ready for a download manager.
-std::optional<std::string> exportRetrieveList(Workspace& ws, const std::string& path);
+std::optional<std::string> exportRetrieveList(SQLite::Database& db, WindowTexts& window, const std::string& path);
 
 // The same list written to out; returns how many files it names. Throws SQLite::Exception.
 std::int64_t writeRetrieveList(SQLite::Database& db, std::ostream& out);

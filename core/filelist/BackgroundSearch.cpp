@@ -28,11 +28,11 @@ void BackgroundSearch::search(const std::string& term) {
   const bool elsewhere = !term.empty() && ws_.catalogue && sqlite3_get_autocommit(ws_.catalogue->db().getHandle()) != 0;
   if (!elsewhere) {
     searchFiles(ws_, term);
-    finishSearch(ws_);
+    finishSearch(ws_.data, ws_.window(), ws_.fileListMode, ws_.db());
     return;
   }
   term_ = term;
-  sources_ = searchSources(ws_, term);
+  sources_ = searchSources(term, ws_.fileListMode, ws_.db());
   waiting_ = true;
   reading_ = true;
   read(0);
@@ -62,7 +62,7 @@ void BackgroundSearch::arrived(std::uint64_t ticket, std::size_t part, std::opti
     // Read on the window's thread then, which says what went wrong the way any reading does.
     cancel();
     searchFiles(ws_, term_);
-    finishSearch(ws_);
+    finishSearch(ws_.data, ws_.window(), ws_.fileListMode, ws_.db());
     return;
   }
   if (!version().sameFiles(version_)) {
@@ -71,7 +71,7 @@ void BackgroundSearch::arrived(std::uint64_t ticket, std::size_t part, std::opti
     return;
   }
   const bool complete = part + 1 == sources_.size();
-  showSearchMatches(ws_, term_, sources_[part], std::move(*keys), complete);
+  showSearchMatches(ws_.data, ws_.window(), term_, sources_[part], std::move(*keys), complete);
   shownQuery_ = ws_.data.filesList.recordSource().keysQuery;
   waiting_ = false;
   if (complete) reading_ = false;

@@ -8,39 +8,38 @@
 namespace foliot {
 namespace {
 
-void showSearchTexts(Workspace& ws, bool complete) {
-  const std::int64_t found = ws.data.filesList.rowCount();
-  ws.texts.filesCaption = "Showing ALL FILES with \"" + ws.texts.searchTerm + "\"";
-  ws.texts.filesGridCaption =
+void showSearchTexts(const DataSources& data, WindowTexts& window, bool complete) {
+  const std::int64_t found = data.filesList.rowCount();
+  window.texts.filesCaption = "Showing ALL FILES with \"" + window.texts.searchTerm + "\"";
+  window.texts.filesGridCaption =
       complete ? std::to_string(found) + (found == 1 ? " file" : " files") + " found" : "Searching...";
-  ws.texts.status = " Ready.";
-  ws.textsChanged();
+  window.texts.status = " Ready.";
+  window.textsChanged();
 }
 
-void listMatches(Workspace& ws, const RecordSource& source, bool complete) {
-  ws.data.filesList.setRecordSource(source);
-  ws.data.filesList.refresh();
-  ws.data.file.setRecordSource(source);
-  ws.data.file.refreshLike(ws.data.filesList);
-  showSearchTexts(ws, complete);
+void listMatches(DataSources& data, WindowTexts& window, const RecordSource& source, bool complete) {
+  data.filesList.setRecordSource(source);
+  data.filesList.refresh();
+  data.file.setRecordSource(source);
+  data.file.refreshLike(data.filesList);
+  showSearchTexts(data, window, complete);
 }
 
-void listMatches(Workspace& ws, const RecordSource& source, std::vector<Key> keys, bool complete) {
-  const auto current = complete ? ws.data.filesList.currentKey() : std::nullopt;
-  ws.data.filesList.setRecordSource(source);
-  ws.data.filesList.refreshWith(std::move(keys));
-  if (current) ws.data.filesList.findKey(*current);
-  ws.data.file.setRecordSource(source);
-  ws.data.file.refreshLike(ws.data.filesList);
-  if (current) ws.data.file.findKey(*current);
-  showSearchTexts(ws, complete);
+void listMatches(DataSources& data, WindowTexts& window, const RecordSource& source, std::vector<Key> keys,
+                 bool complete) {
+  const auto current = complete ? data.filesList.currentKey() : std::nullopt;
+  data.filesList.setRecordSource(source);
+  data.filesList.refreshWith(std::move(keys));
+  if (current) data.filesList.findKey(*current);
+  data.file.setRecordSource(source);
+  data.file.refreshLike(data.filesList);
+  if (current) data.file.findKey(*current);
+  showSearchTexts(data, window, complete);
 }
-
-SQLite::Database* catalogueOf(const Workspace& ws) { return ws.catalogue ? &ws.catalogue->db() : nullptr; }
 
 }  // namespace
 
-bool searching(const Workspace& ws) { return !ws.texts.searchTerm.empty(); }
+bool searching(const BrowseTexts& texts) { return !texts.searchTerm.empty(); }
 
 void searchFiles(Workspace& ws, const std::string& term) {
   if (term.empty()) {
@@ -51,23 +50,22 @@ void searchFiles(Workspace& ws, const std::string& term) {
     return;
   }
   ws.texts.searchTerm = term;
-  listMatches(ws, searchSource(term, ws.fileListMode % 10, kSearchFirstScreenRows, catalogueOf(ws)), false);
+  listMatches(ws.data, ws.window(), searchSource(term, ws.fileListMode % 10, kSearchFirstScreenRows, ws.db()), false);
 }
 
-std::vector<RecordSource> searchSources(const Workspace& ws, const std::string& term) {
-  return {searchSource(term, ws.fileListMode % 10, kSearchFirstScreenRows, catalogueOf(ws)),
-          searchSource(term, ws.fileListMode % 10, catalogueOf(ws))};
+std::vector<RecordSource> searchSources(const std::string& term, int fileListMode, SQLite::Database* db) {
+  return {searchSource(term, fileListMode % 10, kSearchFirstScreenRows, db), searchSource(term, fileListMode % 10, db)};
 }
 
-void showSearchMatches(Workspace& ws, const std::string& term, const RecordSource& source, std::vector<Key> keys,
-                       bool complete) {
-  ws.texts.searchTerm = term;
-  listMatches(ws, source, std::move(keys), complete);
+void showSearchMatches(DataSources& data, WindowTexts& window, const std::string& term, const RecordSource& source,
+                       std::vector<Key> keys, bool complete) {
+  window.texts.searchTerm = term;
+  listMatches(data, window, source, std::move(keys), complete);
 }
 
-void finishSearch(Workspace& ws) {
-  if (!searching(ws)) return;
-  listMatches(ws, searchSource(ws.texts.searchTerm, ws.fileListMode % 10, catalogueOf(ws)), true);
+void finishSearch(DataSources& data, WindowTexts& window, int fileListMode, SQLite::Database* db) {
+  if (!searching(window.texts)) return;
+  listMatches(data, window, searchSource(window.texts.searchTerm, fileListMode % 10, db), true);
 }
 
 }  // namespace foliot

@@ -4,8 +4,9 @@
 
 namespace foliot {
 
-struct Workspace;
+struct CatalogueHandle;
+struct WindowTexts;
 
-void reportMarkedFiles(Workspace& ws);
+void reportMarkedFiles(const CatalogueHandle& handle, WindowTexts& window);
 
 }  // namespace foliot

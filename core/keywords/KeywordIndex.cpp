@@ -167,14 +167,14 @@ class LinkWriter {
 
 // One pass over every file, each file's four columns matched against every word at once.
 void linkFiles(SQLite::Database& db, const std::vector<Entry>& entries, std::int64_t files, WorkProgress& progress,
-               Workspace& ws) {
+               WindowTexts& window) {
   std::vector<std::string> words;
   for (const Entry& e : entries) words.push_back(e.word);
   WordMatcher matcher(words);
   const auto wordCount = static_cast<std::int64_t>(entries.size());
   const std::int64_t total = files * wordCount;
   progress.setGauge(true, total, 0);
-  if (!entries.empty()) ws.setStatus(searchingFor(entries.front().word));
+  if (!entries.empty()) window.setStatus(searchingFor(entries.front().word));
 
   LinkWriter links(db);
   SQLite::Statement query(db, kFiles);
@@ -195,33 +195,33 @@ void linkFiles(SQLite::Database& db, const std::vector<Entry>& entries, std::int
     const auto current = static_cast<std::size_t>(std::min<std::int64_t>(wordCount - 1, done * wordCount / files));
     if (wordCount > 0 && current != shownWord) {
       shownWord = current;
-      ws.setStatus(searchingFor(entries[current].word));
+      window.setStatus(searchingFor(entries[current].word));
     }
     progress.setGauge(true, total, done * wordCount);
     progress.yieldToWindowSystem();
   }
   links.finish();
-  if (!entries.empty()) ws.setStatus(searchingFor(entries.back().word));
+  if (!entries.empty()) window.setStatus(searchingFor(entries.back().word));
 }
 
 // The gauge goes and the status line is ready again however a refresh ends; one that fails
 // has had its transaction rolled back by then, so the links are as they were.
 class RefreshEnd {
  public:
-  RefreshEnd(Workspace& ws, WorkProgress& progress) : ws_(ws), progress_(progress) {}
+  RefreshEnd(WindowTexts& window, WorkProgress& progress) : window_(window), progress_(progress) {}
   RefreshEnd(const RefreshEnd&) = delete;
   RefreshEnd& operator=(const RefreshEnd&) = delete;
   ~RefreshEnd() {
     try {
       progress_.setGauge(false, 0, 0);
-      ws_.setStatus(" Ready.");
+      window_.setStatus(" Ready.");
     } catch (...) {
       // Only the windows listen; a failure of theirs must not hide the refresh's own.
     }
   }
 
  private:
-  Workspace& ws_;
+  WindowTexts& window_;
   WorkProgress& progress_;
 };
 
@@ -234,25 +234,25 @@ std::optional<std::string> keywordRefusal(std::string_view word) {
          withThousands(characters) + ". Shorten it; the entry keeps its earlier word.";
 }
 
-void loadKeywordList(Workspace& ws) {
-  ws.data.index.setRecordSource(
+void loadKeywordList(DataSources& data, WindowTexts& window) {
+  data.index.setRecordSource(
       {"\"Index\"", "entry", {"entry", "word", "new"}, "SELECT entry FROM \"Index\" ORDER BY word, entry"});
-  ws.data.index.refresh();
-  const bool any = ws.data.index.rowCount() > 0;
-  ws.texts.wordFieldVisible = any;
-  ws.texts.matchesVisible = any;
-  ws.textsChanged();
+  data.index.refresh();
+  const bool any = data.index.rowCount() > 0;
+  window.texts.wordFieldVisible = any;
+  window.texts.matchesVisible = any;
+  window.textsChanged();
 }
 
-void loadMatches(Workspace& ws) {
-  const std::string key = std::to_string(ws.data.index.currentKey().value_or(0));
-  ws.data.matches.setRecordSource(
+void loadMatches(DataSources& data) {
+  const std::string key = std::to_string(data.index.currentKey().value_or(0));
+  data.matches.setRecordSource(
       {"file",
        "file",
        {"file", "directory", "name", "dsc", "retrieve"},
        "SELECT file.file FROM IndexLink INNER JOIN file ON IndexLink.File = file.file WHERE IndexLink.\"Index\" = " +
            key + " ORDER BY IndexLink.rowid"});
-  ws.data.matches.refresh();
+  data.matches.refresh();
 }
 
 std::optional<std::string> refreshKeyword(Workspace& ws, WorkProgress& progress) {
@@ -261,7 +261,7 @@ std::optional<std::string> refreshKeyword(Workspace& ws, WorkProgress& progress)
   std::vector<std::string> tooLong;
   ws.texts.outcome.clear();
   {
-    const RefreshEnd end(ws, progress);
+    const RefreshEnd end(ws.window(), progress);
     const std::int64_t files = fileCount(db);
     ws.setStatus(" Refreshing index...");
     if (entry && files > 0) {
@@ -273,12 +273,12 @@ std::optional<std::string> refreshKeyword(Workspace& ws, WorkProgress& progress)
       if (keywordRefusal(word)) {
         tooLong.push_back(word);
       } else if (!word.empty()) {
-        linkFiles(db, {{*entry, word}}, files, progress, ws);
+        linkFiles(db, {{*entry, word}}, files, progress, ws.window());
       }
       transaction.commit();
     }
   }
-  if (ws.data.index.rowCount() > 0) loadMatches(ws);
+  if (ws.data.index.rowCount() > 0) loadMatches(ws.data);
   if (tooLong.empty()) return std::nullopt;
   return leftOut(tooLong);
 }
@@ -288,7 +288,7 @@ std::optional<std::string> refreshAllKeywords(Workspace& ws, WorkProgress& progr
   std::vector<std::string> tooLong;
   ws.texts.outcome.clear();
   {
-    const RefreshEnd end(ws, progress);
+    const RefreshEnd end(ws.window(), progress);
     LinkPageCache cache(db);
     SQLite::Transaction transaction(db);
     db.exec("Delete from indexlink");
@@ -297,62 +297,60 @@ std::optional<std::string> refreshAllKeywords(Workspace& ws, WorkProgress& progr
     const std::int64_t files = fileCount(db);
     if (!entries.empty() && files > 0) {
       cache.raiseFor(entries.size());
-      linkFiles(db, entries, files, progress, ws);
+      linkFiles(db, entries, files, progress, ws.window());
     }
     transaction.commit();
   }
-  if (ws.data.index.rowCount() > 0) loadMatches(ws);
+  if (ws.data.index.rowCount() > 0) loadMatches(ws.data);
   if (tooLong.empty()) return std::nullopt;
   return leftOut(tooLong);
 }
 
-void newKeywordEntry(Workspace& ws) {
-  SQLite::Database& db = ws.catalogue->db();
+void newKeywordEntry(SQLite::Database& db, DataSources& data, WindowTexts& window) {
   db.exec("INSERT INTO \"Index\" (new) VALUES (-1)");
   const Key entry = db.getLastInsertRowid();
-  ws.data.index.refresh();
-  ws.data.index.findKey(entry);
-  ws.texts.wordFieldVisible = true;
-  ws.textsChanged();
+  data.index.refresh();
+  data.index.findKey(entry);
+  window.texts.wordFieldVisible = true;
+  window.textsChanged();
 }
 
-std::optional<std::string> saveKeywordWord(Workspace& ws) {
-  const auto entry = ws.data.index.currentKey();
+std::optional<std::string> saveKeywordWord(DataSources& data, WindowTexts& window) {
+  const auto entry = data.index.currentKey();
   if (!entry) return std::nullopt;
-  if (auto refusal = keywordRefusal(ws.data.index.currentValue("word").value_or(""))) {
+  if (auto refusal = keywordRefusal(data.index.currentValue("word").value_or(""))) {
     // The typed word is dropped, and the entry shown again as it is stored.
-    ws.data.index.refresh();
-    ws.data.index.findKey(*entry);
+    data.index.refresh();
+    data.index.findKey(*entry);
     return refusal;
   }
-  ws.data.index.commit();
-  loadKeywordList(ws);
-  ws.data.index.findKey(*entry);
-  loadMatches(ws);
+  data.index.commit();
+  loadKeywordList(data, window);
+  data.index.findKey(*entry);
+  loadMatches(data);
   return std::nullopt;
 }
 
-void deleteKeywordEntry(Workspace& ws) {
-  const auto entry = ws.data.index.currentKey();
+void deleteKeywordEntry(SQLite::Database& db, DataSources& data, WindowTexts& window) {
+  const auto entry = data.index.currentKey();
   if (!entry) return;
-  ws.setStatus(" Delete index entry [" + ws.data.index.currentValue("word").value_or("") + "]");
-  SQLite::Database& db = ws.catalogue->db();
+  window.setStatus(" Delete index entry [" + data.index.currentValue("word").value_or("") + "]");
   SQLite::Statement links(db, "Delete from indexlink where \"index\" = ?");
   links.bind(1, *entry);
   links.exec();
   SQLite::Statement index(db, "Delete from \"index\" where entry = ?");
   index.bind(1, *entry);
   index.exec();
-  loadKeywordList(ws);
-  if (ws.data.index.rowCount() > 0) loadMatches(ws);
-  ws.setStatus(" Ready.");
+  loadKeywordList(data, window);
+  if (data.index.rowCount() > 0) loadMatches(data);
+  window.setStatus(" Ready.");
 }
 
-void markMatch(Workspace& ws) {
-  if (!ws.data.matches.currentKey()) return;
-  ws.data.matches.setField("retrieve", "-1");
-  ws.data.matches.commit();
-  reportMarkedFiles(ws);
+void markMatch(const CatalogueHandle& handle, DataSources& data, WindowTexts& window) {
+  if (!data.matches.currentKey()) return;
+  data.matches.setField("retrieve", "-1");
+  data.matches.commit();
+  reportMarkedFiles(handle, window);
 }
 
 void goToMatch(Workspace& ws) {

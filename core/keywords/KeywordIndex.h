@@ -7,8 +7,15 @@
 #include <string>
 #include <string_view>
 
+namespace SQLite {
+class Database;
+}
+
 namespace foliot {
 
+struct CatalogueHandle;
+struct DataSources;
+struct WindowTexts;
 struct Workspace;
 class WorkProgress;
 
@@ -20,9 +27,9 @@ std::optional<std::string> keywordRefusal(std::string_view word);
 
 // The entries in word order, the first one selected; the word field and the matches show only
 // while there is an entry.
-void loadKeywordList(Workspace& ws);
+void loadKeywordList(DataSources& data, WindowTexts& window);
 // The files linked to the selected entry.
-void loadMatches(Workspace& ws);
+void loadMatches(DataSources& data);
 
 // Rebuilds the links of the selected entry, in one transaction.
 // Both refreshes leave out a word too long to be a keyword (one an older catalogue may hold),
@@ -33,15 +40,15 @@ std::optional<std::string> refreshKeyword(Workspace& ws, WorkProgress& progress)
 std::optional<std::string> refreshAllKeywords(Workspace& ws, WorkProgress& progress);
 
 // An entry without a word, selected.
-void newKeywordEntry(Workspace& ws);
+void newKeywordEntry(SQLite::Database& db, DataSources& data, WindowTexts& window);
 // Writes the selected entry's typed word; the list is sorted again with the entry still selected.
 // A word too long to be a keyword is not written (the entry keeps its word): the reason is
 // returned instead.
-std::optional<std::string> saveKeywordWord(Workspace& ws);
+std::optional<std::string> saveKeywordWord(DataSources& data, WindowTexts& window);
 // Removes the selected entry and its links.
-void deleteKeywordEntry(Workspace& ws);
+void deleteKeywordEntry(SQLite::Database& db, DataSources& data, WindowTexts& window);
 // Marks the selected match's file for retrieval.
-void markMatch(Workspace& ws);
+void markMatch(const CatalogueHandle& handle, DataSources& data, WindowTexts& window);
 // Takes the directory list, the file list and the Site page to the selected match's file.
 void goToMatch(Workspace& ws);
 

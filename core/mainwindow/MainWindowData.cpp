@@ -12,7 +12,7 @@ void connectDataSources(Workspace& ws) {
   ws.subscriptions.push_back(ws.data.filesList.currentChanged.connect([&ws] { followFileListRow(ws); }));
   // The matches follow the selected keyword entry.
   ws.subscriptions.push_back(ws.data.index.currentChanged.connect([&ws] {
-    if (ws.data.index.rowCount() > 0) loadMatches(ws);
+    if (ws.data.index.rowCount() > 0) loadMatches(ws.data);
   }));
   // A row saved through one data source shows its new values in all the others.
   ws.data.forEach([&ws](DataSource& writer) {
@@ -50,7 +50,7 @@ void loadMainWindowData(Workspace& ws) {
   }
   changeDirectory(ws);
   showDirectoryCaptions(ws);
-  loadKeywordList(ws);
+  loadKeywordList(ws.data, ws.window());
 }
 
 void selectMainTab(Workspace& ws, int tab) {

@@ -1,6 +1,7 @@
 #include "core/mainwindow/SearchCatchUp.h"
 
-#include "core/Workspace.h"
+#include "core/WindowTexts.h"
+#include "core/catalogue/CatalogueHandle.h"
 #include "core/startup/StartupTexts.h"
 
 #include <SQLiteCpp/Database.h>
@@ -12,8 +13,11 @@ constexpr const char* kReady = " Ready.";
 constexpr int kWindowWaitMs = 5000;
 }  // namespace
 
-SearchCatchUp::SearchCatchUp(Workspace& ws, Post post)
-    : ws_(ws), post_(std::move(post)), catchUp_([this](std::int64_t done, std::int64_t total, bool finished) {
+SearchCatchUp::SearchCatchUp(const CatalogueHandle& handle, WindowTexts& window, Post post)
+    : handle_(handle),
+      window_(window),
+      post_(std::move(post)),
+      catchUp_([this](std::int64_t done, std::int64_t total, bool finished) {
         // On the catch-up's thread: the window's thread takes it from here.
         const std::uint64_t ticket = ticket_.load();
         post_([this, ticket, done, total, finished] { shown(ticket, done, total, finished); });
@@ -24,10 +28,10 @@ std::string SearchCatchUp::progressText(std::int64_t done, std::int64_t total) {
 }
 
 void SearchCatchUp::start() {
-  if (!ws_.catalogue) return;
+  if (!handle_.catalogue) return;
   running_ = true;
-  letGoFirst(ws_.catalogue->db().getHandle(), kWindowWaitMs);
-  catchUp_.start(ws_.catalogue->path());
+  letGoFirst(handle_.catalogue->db().getHandle(), kWindowWaitMs);
+  catchUp_.start(handle_.catalogue->path());
 }
 
 void SearchCatchUp::stop() {
@@ -41,15 +45,15 @@ void SearchCatchUp::shown(std::uint64_t ticket, std::int64_t done, std::int64_t 
   if (ticket != ticket_.load()) return;
   if (!finished) {
     // Over its own text or an idle line only: another's status (a keyword refresh's) stays up.
-    if (ws_.texts.status == said_ || ws_.texts.status == kReady || ws_.texts.status.empty()) {
+    if (window_.texts.status == said_ || window_.texts.status == kReady || window_.texts.status.empty()) {
       said_ = progressText(done, total);
-      ws_.setStatus(said_);
+      window_.setStatus(said_);
     }
     return;
   }
   running_ = false;
   // Another status put up meanwhile (a keyword refresh's, a search's) stays.
-  if (!said_.empty() && ws_.texts.status == said_) ws_.setStatus(kReady);
+  if (!said_.empty() && window_.texts.status == said_) window_.setStatus(kReady);
   said_.clear();
 }
 

@@ -11,7 +11,8 @@
 
 namespace foliot {
 
-struct Workspace;
+struct CatalogueHandle;
+struct WindowTexts;
 
 class SearchCatchUp {
  public:
@@ -19,7 +20,7 @@ class SearchCatchUp {
   // dropped by it.
   using Post = std::function<void(std::function<void()>)>;
 
-  SearchCatchUp(Workspace& ws, Post post);
+  SearchCatchUp(const CatalogueHandle& handle, WindowTexts& window, Post post);
 
   // Catches up the open catalogue's index; nothing without a catalogue.
   void start();
@@ -35,7 +36,8 @@ class SearchCatchUp {
  private:
   void shown(std::uint64_t ticket, std::int64_t done, std::int64_t total, bool finished);
 
-  Workspace& ws_;
+  const CatalogueHandle& handle_;
+  WindowTexts& window_;
   Post post_;
   std::atomic<std::uint64_t> ticket_{0};  // of the latest stop; calls from before it are dropped
   bool running_ = false;

@@ -1,15 +1,15 @@
 #include "core/settings/EditorSetting.h"
 
 #include "core/settings/Settings.h"
+#include "core/settings/SettingsRowInUse.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
 namespace foliot {
 
 std::string readEditorSetting(SQLite::Database& db) {
-  repairSettingsRows(db);
-  SQLite::Statement query(db, "Select active, editor from System where active = -1");
-  return query.executeStep() ? query.getColumn(1).getString() : std::string();
+  SQLite::Statement query(db, std::string("SELECT editor FROM System WHERE id = ") + kSettingsRowInUse);
+  return query.executeStep() ? query.getColumn(0).getString() : std::string();
 }
 
 void storeEditorSetting(SQLite::Database& db, const std::string& command) {

@@ -3,6 +3,7 @@
 #include "core/Workspace.h"
 #include "core/catalogue/Schema.h"
 #include "core/ports/Messages.h"
+#include "core/settings/EditorSetting.h"
 #include "core/settings/StartingPlace.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -71,23 +72,24 @@ void repairSettingsRows(SQLite::Database& db) {
 SettingsLoad loadSettings(Workspace& ws, Messages& messages, WindowGeometries& geometry) {
   SQLite::Database& db = ws.catalogue->db();
   repairSettingsRows(db);
-  SQLite::Statement row(db, std::string("SELECT editor, ShowMain, DefaultSite, DefaultDir, ") + kGeometryColumns +
+  SQLite::Statement row(db, std::string("SELECT ShowMain, DefaultSite, DefaultDir, ") + kGeometryColumns +
                                 " FROM System WHERE Active = -1");
   row.executeStep();
-  const auto why = settleStartingPlace(ws, ws.navigation, row.getColumn(2).getInt64(), row.getColumn(3).getInt64());
+  const auto why = settleStartingPlace(db, ws.navigation, row.getColumn(1).getInt64(), row.getColumn(2).getInt64());
   if (why) return nothingToShow(row, messages, *why);
 
-  ws.showMainChecked = row.getColumn(1).getInt() == -1;
+  ws.showMainChecked = row.getColumn(0).getInt() == -1;
   geometry = designGeometry();
   auto targets = windows(geometry);
   for (int w = 0; w < 4; ++w) {
     // A window whose stored geometry has no value keeps its design geometry.
-    const int base = 4 + w * 4;
+    const int base = 3 + w * 4;
     if (row.getColumn(base).isNull() || row.getColumn(base + 2).isNull()) continue;
     *targets[static_cast<std::size_t>(w)] = {row.getColumn(base).getInt(), row.getColumn(base + 1).getInt(),
                                              row.getColumn(base + 2).getInt(), row.getColumn(base + 3).getInt()};
   }
-  ws.startup.editorCommand = row.getColumn(0).getString();
+  row.reset();
+  ws.startup.editorCommand = readEditorSetting(db);
   return SettingsLoad::Ready;
 }
 

@@ -1,6 +1,5 @@
 #include "core/settings/StartingPlace.h"
 
-#include "core/Workspace.h"
 #include "core/browse/Navigation.h"
 #include "core/browse/SiteList.h"
 #include "core/settings/Settings.h"
@@ -47,9 +46,8 @@ std::string nothingToShowText(NothingToShow why) {
   return "You must load an index into FOLIOT the first time you run it.";
 }
 
-std::optional<NothingToShow> settleStartingPlace(Workspace& ws, NavigationState& nav, Key storedSite,
+std::optional<NothingToShow> settleStartingPlace(SQLite::Database& db, NavigationState& nav, Key storedSite,
                                                  Key storedDirectory) {
-  SQLite::Database& db = ws.catalogue->db();
   if (nav.currentDirectory == 0) nav.currentDirectory = storedDirectory;
   if (nav.currentSite == 0) nav.currentSite = storedSite;
   if (nav.currentSite == 0) {
@@ -70,15 +68,14 @@ std::optional<NothingToShow> settleStartingPlace(Workspace& ws, NavigationState&
     nav.currentSite = *site;
   }
   if (nav.currentDirectory == 0 || !exists(db, "SELECT 1 FROM directory WHERE directory = ?", nav.currentDirectory)) {
-    const auto directory = firstDirectoryOfSite(ws, nav.currentSite);
+    const auto directory = firstDirectoryOfSite(db, nav.currentSite);
     if (!directory) return NothingToShow::FirstRun;
     nav.currentDirectory = *directory;
   }
   return std::nullopt;
 }
 
-std::optional<NothingToShow> whyNothingToShow(Workspace& ws) {
-  SQLite::Database& db = ws.catalogue->db();
+std::optional<NothingToShow> whyNothingToShow(SQLite::Database& db, const NavigationState& now) {
   repairSettingsRows(db);
   Key site = 0, directory = 0;
   {
@@ -88,8 +85,8 @@ std::optional<NothingToShow> whyNothingToShow(Workspace& ws) {
       directory = row.getColumn(1).getInt64();
     }
   }
-  NavigationState nav = ws.navigation;
-  return settleStartingPlace(ws, nav, site, directory);
+  NavigationState nav = now;
+  return settleStartingPlace(db, nav, site, directory);
 }
 
 }  // namespace foliot

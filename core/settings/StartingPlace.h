@@ -7,9 +7,11 @@
 #include <optional>
 #include <string>
 
-namespace foliot {
+namespace SQLite {
+class Database;
+}
 
-struct Workspace;
+namespace foliot {
 
 enum class NothingToShow {
   FirstRun,        // no site was ever known, or the one known has no directory
@@ -21,11 +23,11 @@ std::string nothingToShowText(NothingToShow why);
 
 // Fills the current site and directory of nav, where they are still 0, from the stored defaults;
 // a default that names nothing existing falls back to what exists. Only nav changes.
-std::optional<NothingToShow> settleStartingPlace(Workspace& ws, NavigationState& nav, Key storedSite,
+std::optional<NothingToShow> settleStartingPlace(SQLite::Database& db, NavigationState& nav, Key storedSite,
                                                  Key storedDirectory);
 
 // The same judgement on the settings row (repaired first, as its load does), before the main
-// window loads it; the navigation is left as it is.
-std::optional<NothingToShow> whyNothingToShow(Workspace& ws);
+// window loads it, from the navigation as it is now, which is left as it is.
+std::optional<NothingToShow> whyNothingToShow(SQLite::Database& db, const NavigationState& now);
 
 }  // namespace foliot

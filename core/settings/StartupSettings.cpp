@@ -1,16 +1,17 @@
 #include "core/settings/StartupSettings.h"
 
+#include "core/settings/EditorSetting.h"
+#include "core/settings/SettingsRowInUse.h"
+
 #include <SQLiteCpp/SQLiteCpp.h>
 
 namespace foliot {
 
 StartupSettings readStartupSettings(SQLite::Database& db) {
-  SQLite::Statement query(db, "SELECT editor, ShowMain FROM System WHERE Active = -1 ORDER BY id DESC LIMIT 1");
   StartupSettings settings;
-  if (query.executeStep()) {
-    settings.editorCommand = query.getColumn(0).getString();
-    settings.showMain = query.getColumn(1).getInt() == 0 ? 0 : -1;
-  }
+  settings.editorCommand = readEditorSetting(db);
+  SQLite::Statement query(db, std::string("SELECT ShowMain FROM System WHERE id = ") + kSettingsRowInUse);
+  if (query.executeStep()) settings.showMain = query.getColumn(0).getInt() == 0 ? 0 : -1;
   return settings;
 }
 

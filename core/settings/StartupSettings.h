@@ -14,7 +14,8 @@ struct StartupSettings {
   int showMain = -1;  // -1: the main window follows an import; 0: the program ends after it
 };
 
-// Read from the settings row in use; a catalogue without one gives the prepared defaults.
+// Read from the settings row in use (SettingsRowInUse.h), without writing; a table without rows
+// gives the prepared defaults.
 StartupSettings readStartupSettings(SQLite::Database& db);
 
 }  // namespace foliot

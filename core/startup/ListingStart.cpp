@@ -11,6 +11,7 @@
 #include "core/listings/ListingQuestion.h"
 #include "core/ports/Messages.h"
 #include "core/ports/StartupWindow.h"
+#include "core/settings/EditorSetting.h"
 #include "core/settings/StartupSettings.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -55,7 +56,7 @@ std::optional<Destination> askWhere(Workspace& workspace, StartupPorts& ports, L
 }
 
 ImportRun toEditor(Workspace& workspace, const std::string& file, StartupPorts& ports) {
-  workspace.startup.editorCommand = readStartupSettings(workspace.catalogue->db()).editorCommand;
+  workspace.startup.editorCommand = readEditorSetting(workspace.catalogue->db());
   launchEditor(workspace.startup.editorCommand, file, ports.editor, ports.messages);
   return ImportRun::EditorStarted;
 }

@@ -110,7 +110,7 @@ StartupNext importCommandLineFile(Workspace& workspace, StartupPorts& ports) {
 StartupNext offerFirstImport(Workspace& workspace, StartupPorts& ports) {
   bool imported = false;
   for (;;) {
-    const auto why = whyNothingToShow(workspace);
+    const auto why = whyNothingToShow(workspace.catalogue->db(), workspace.navigation);
     if (!why) break;
     say(ports.messages, nothingToShowText(*why));
     // A run told to end (a logout) while its message was up offers nothing more.

@@ -60,7 +60,7 @@ TEST_F(CompactionTest, SameRowsSmallerFileNoTemporaryCopy) {
   ws.catalogue->db().exec("Delete from file where deleted =  -1");
   const auto before = everything();
   const auto sizeBefore = fs::file_size(path());
-  EXPECT_EQ(compactCatalogue(ws), std::nullopt);
+  EXPECT_EQ(compactCatalogue(ws.handle(), ws.data, ws.texts, ws.startup.cataloguePath), std::nullopt);
   ASSERT_TRUE(ws.catalogue);
   EXPECT_EQ(everything(), before);
   EXPECT_LT(fs::file_size(path()), sizeBefore / 2);
@@ -73,7 +73,7 @@ TEST_F(CompactionTest, SameRowsSmallerFileNoTemporaryCopy) {
 
 TEST_F(CompactionTest, StaleTemporaryCopyIsRemovedFirst) {
   test::writeFile(temp(), "left over by an interrupted compaction");
-  EXPECT_EQ(compactCatalogue(ws), std::nullopt);
+  EXPECT_EQ(compactCatalogue(ws.handle(), ws.data, ws.texts, ws.startup.cataloguePath), std::nullopt);
   EXPECT_FALSE(fs::exists(temp()));
   EXPECT_EQ(everything().size(), 4000u);
 }
@@ -82,7 +82,8 @@ TEST_F(CompactionTest, FailureKeepsTheOriginalInUse) {
   const auto before = everything();
   const std::string original = test::readFile(path());
   ws.texts.outcome = "Exported 3 files to list.csv";
-  const auto failure = compactCatalogue(ws, [] { throw std::runtime_error("No space left on device"); });
+  const auto failure = compactCatalogue(ws.handle(), ws.data, ws.texts, ws.startup.cataloguePath,
+                                        [] { throw std::runtime_error("No space left on device"); });
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(*failure, "No space left on device");
   EXPECT_EQ(ws.texts.outcome, "") << "no sizes for a compaction that did not happen";
@@ -109,7 +110,7 @@ TEST_F(CompactionTest, TheCatalogueFileKeepsItsIdentity) {
   struct stat original {};
   ASSERT_EQ(::stat(kept.c_str(), &original), 0);
 
-  EXPECT_EQ(compactCatalogue(ws), std::nullopt);
+  EXPECT_EQ(compactCatalogue(ws.handle(), ws.data, ws.texts, ws.startup.cataloguePath), std::nullopt);
   ASSERT_TRUE(ws.catalogue);
   EXPECT_EQ(everything(), before);
   EXPECT_TRUE(fs::is_symlink(path()));
@@ -127,7 +128,7 @@ TEST_F(CompactionTest, TheCatalogueFileKeepsItsIdentity) {
 // the compacted catalogue.
 TEST_F(CompactionTest, WaitsForAnotherWriterAndKeepsWhatItWrote) {
   std::thread writer;
-  const auto failure = compactCatalogue(ws, [&] {
+  const auto failure = compactCatalogue(ws.handle(), ws.data, ws.texts, ws.startup.cataloguePath, [&] {
     auto other = std::make_shared<SQLite::Database>(path(), SQLite::OPEN_READWRITE);
     other->exec("BEGIN IMMEDIATE");
     other->exec(

@@ -4,6 +4,7 @@
 #include "core/exports/Exports.h"
 #include "tests/support/TestSupport.h"
 
+#include <functional>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ line two', -1, 0, -1),
 
 TEST_F(ExportsTest, FileListAsTheGridShowsIt) {
   chooseFileListMode(ws, 1);  // by date: Date first, newest first
-  ASSERT_EQ(exportFileListCsv(ws, dir.file("list.csv")), std::nullopt);
+  ASSERT_EQ(exportFileListCsv(ws.data.filesList, ws.fileListMode, ws.window(), dir.file("list.csv")), std::nullopt);
   const auto rows = readCsv(test::readFile(dir.file("list.csv")));
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"Date", "Name", "Description", "New", "Del", "Rtrv", "Local Description",
@@ -87,7 +88,7 @@ TEST_F(ExportsTest, FileListAsTheGridShowsIt) {
 }
 
 TEST_F(ExportsTest, RetrieveListIsOneEncodedUrlALine) {
-  ASSERT_EQ(exportRetrieveList(ws, dir.file("urls.txt")), std::nullopt);
+  ASSERT_EQ(exportRetrieveList(ws.catalogue->db(), ws.window(), dir.file("urls.txt")), std::nullopt);
   EXPECT_EQ(test::readFile(dir.file("urls.txt")),
             "ftp://ftp.cica.example/pub/win%203/a%20b%23%3F.zip\n"
             "ftp://ftp.cica.example/pub/win%203/SETUP.EXE\n"
@@ -106,7 +107,7 @@ TEST_F(ExportsTest, RetrieveListHoldsEveryLevelOfADeepPath) {
     INSERT INTO file (directory, site, name, retrieve) VALUES (20100, 2, 'deepest.zip', -1), (103, 2, 'third.zip', -1),
       (30001, 2, 'looped.zip', -1);
   )sql");
-  ASSERT_EQ(exportRetrieveList(ws, dir.file("urls.txt")), std::nullopt);
+  ASSERT_EQ(exportRetrieveList(ws.catalogue->db(), ws.window(), dir.file("urls.txt")), std::nullopt);
   std::string deep;
   for (int level = 0; level < 20000; ++level) deep += "/d";
   EXPECT_EQ(test::readFile(dir.file("urls.txt")),
@@ -119,14 +120,14 @@ TEST_F(ExportsTest, RetrieveListHoldsEveryLevelOfADeepPath) {
 
 TEST_F(ExportsTest, FailedExportLeavesNoFile) {
   const std::string target = dir.file("missing-folder/list.csv");
-  const auto failure = exportFileListCsv(ws, target);
+  const auto failure = exportFileListCsv(ws.data.filesList, ws.fileListMode, ws.window(), target);
   ASSERT_TRUE(failure.has_value());
   EXPECT_FALSE(std::filesystem::exists(target));
   // An existing file is replaced only by a whole export.
   test::writeFile(dir.file("kept.csv"), "earlier export");
   {
     const test::FileSizeLimit limit(8);
-    EXPECT_TRUE(exportFileListCsv(ws, dir.file("kept.csv")).has_value());
+    EXPECT_TRUE(exportFileListCsv(ws.data.filesList, ws.fileListMode, ws.window(), dir.file("kept.csv")).has_value());
   }
   EXPECT_EQ(test::readFile(dir.file("kept.csv")), "earlier export");
 }
@@ -134,8 +135,14 @@ TEST_F(ExportsTest, FailedExportLeavesNoFile) {
 // A name beside the target that looks like a temporary is somebody's: a file of the user's,
 // or a link into another folder. Neither is written, removed or followed.
 TEST_F(ExportsTest, FilesNamedLikeATemporaryAreLeftAlone) {
-  const std::pair<const char*, std::optional<std::string> (*)(Workspace&, const std::string&)> exports[] = {
-      {"list.csv", exportFileListCsv}, {"urls.txt", exportRetrieveList}};
+  using Export = std::function<std::optional<std::string>(Workspace&, const std::string&)>;
+  const std::pair<const char*, Export> exports[] = {
+      {"list.csv",
+       [](Workspace& w, const std::string& path) {
+         return exportFileListCsv(w.data.filesList, w.fileListMode, w.window(), path);
+       }},
+      {"urls.txt",
+       [](Workspace& w, const std::string& path) { return exportRetrieveList(w.catalogue->db(), w.window(), path); }}};
   for (const auto& [name, exportTo] : exports) {
     test::TempDir reference;
     ASSERT_EQ(exportTo(ws, reference.file(name)), std::nullopt);
@@ -163,12 +170,13 @@ TEST_F(ExportsTest, FilesNamedLikeATemporaryAreLeftAlone) {
 // The status line says how many files went to which file; a failed export says nothing of the
 // one before it.
 TEST_F(ExportsTest, StatusLineSaysWhatWasExported) {
-  ASSERT_EQ(exportFileListCsv(ws, dir.file("list.csv")), std::nullopt);
+  ASSERT_EQ(exportFileListCsv(ws.data.filesList, ws.fileListMode, ws.window(), dir.file("list.csv")), std::nullopt);
   EXPECT_EQ(ws.texts.outcome, "Exported 3 files to list.csv");
   ws.catalogue->db().exec("UPDATE file SET retrieve = 0 WHERE file <> 3");
-  ASSERT_EQ(exportRetrieveList(ws, dir.file("urls.txt")), std::nullopt);
+  ASSERT_EQ(exportRetrieveList(ws.catalogue->db(), ws.window(), dir.file("urls.txt")), std::nullopt);
   EXPECT_EQ(ws.texts.outcome, "Exported 1 file to urls.txt");
-  EXPECT_TRUE(exportFileListCsv(ws, dir.file("missing-folder/list.csv")).has_value());
+  EXPECT_TRUE(exportFileListCsv(ws.data.filesList, ws.fileListMode, ws.window(), dir.file("missing-folder/list.csv"))
+                  .has_value());
   EXPECT_EQ(ws.texts.outcome, "");
   EXPECT_EQ(ws.texts.status, " Ready.");
 }

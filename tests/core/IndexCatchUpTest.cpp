@@ -370,7 +370,8 @@ TEST_F(IndexCatchUpTest, WaitsWhileMatchesAreReadAndWhileAnotherWrites) {
 
 TEST_F(IndexCatchUpTest, TheStatusLineShowsTheProgressAndThenReady) {
   CallQueue calls;
-  SearchCatchUp catchUp(ws, [&calls](std::function<void()> call) { calls.post(std::move(call)); });
+  SearchCatchUp catchUp(ws.handle(), ws.window(),
+                        [&calls](std::function<void()> call) { calls.post(std::move(call)); });
   const std::int64_t behind = searchIndexBacklog(db());
   std::vector<std::string> statuses;
   ws.subscriptions.push_back(ws.textsSignal.connect([&] {

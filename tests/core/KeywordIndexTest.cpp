@@ -162,7 +162,7 @@ class KeywordIndexTest : public ::testing::Test {
 };
 
 TEST_F(KeywordIndexTest, ListInWordOrderWithTheFieldsShownOnlyWithEntries) {
-  loadKeywordList(ws);
+  loadKeywordList(ws.data, ws.window());
   std::vector<std::string> words;
   for (std::int64_t i = 0; i < ws.data.index.rowCount(); ++i)
     words.push_back(ws.data.index.value(i, "word").value_or("(none)"));
@@ -170,14 +170,14 @@ TEST_F(KeywordIndexTest, ListInWordOrderWithTheFieldsShownOnlyWithEntries) {
   EXPECT_TRUE(ws.texts.wordFieldVisible);
   EXPECT_TRUE(ws.texts.matchesVisible);
   db().exec("DELETE FROM \"Index\"");
-  loadKeywordList(ws);
+  loadKeywordList(ws.data, ws.window());
   EXPECT_FALSE(ws.texts.wordFieldVisible);
   EXPECT_FALSE(ws.texts.matchesVisible);
 }
 
 TEST_F(KeywordIndexTest, RefreshAllLinksEveryWordOnceAFileAndDropsStaleLinks) {
   db().exec("INSERT INTO IndexLink (\"Index\", File) VALUES (99, 1), (2, 77), (4, 1)");
-  loadKeywordList(ws);
+  loadKeywordList(ws.data, ws.window());
   refreshAllKeywords(ws, progress);
   EXPECT_EQ(links(), (std::vector<std::string>{"1|4", "2|1", "2|2", "2|3", "3|1"}));
   EXPECT_EQ(progress.lastMaximum, 5 * 3) << "files x words that have a word";
@@ -192,7 +192,7 @@ TEST_F(KeywordIndexTest, RefreshAllShowsTheWordsInWordOrder) {
   const auto listening = ws.textsSignal.connect([&] {
     if (statuses.empty() || statuses.back() != ws.texts.status) statuses.push_back(ws.texts.status);
   });
-  loadKeywordList(ws);
+  loadKeywordList(ws.data, ws.window());
   refreshAllKeywords(ws, progress);
   std::vector<std::string> searching;
   for (const auto& s : statuses) {
@@ -206,7 +206,7 @@ TEST_F(KeywordIndexTest, RefreshAllShowsTheWordsInWordOrder) {
 
 TEST_F(KeywordIndexTest, RefreshRebuildsOnlyTheSelectedEntry) {
   db().exec("INSERT INTO IndexLink (\"Index\", File) VALUES (1, 99), (3, 99), (2, 5)");
-  loadKeywordList(ws);
+  loadKeywordList(ws.data, ws.window());
   ASSERT_TRUE(ws.data.index.findKey(2));
   refreshKeyword(ws, progress);
   EXPECT_EQ(links(), (std::vector<std::string>{"1|99", "2|1", "2|2", "2|3", "3|99"}));
@@ -217,30 +217,30 @@ TEST_F(KeywordIndexTest, RefreshRebuildsOnlyTheSelectedEntry) {
 
 TEST_F(KeywordIndexTest, DecidedOpenCases) {
   db().exec("INSERT INTO IndexLink (\"Index\", File) VALUES (4, 1), (2, 3)");
-  loadKeywordList(ws);
+  loadKeywordList(ws.data, ws.window());
   // An entry without a word keeps no links.
   ASSERT_TRUE(ws.data.index.findKey(4));
   refreshKeyword(ws, progress);
   EXPECT_EQ(links(), std::vector<std::string>{"2|3"});
   // No selected entry, or no file at all: the links stay.
   db().exec("DELETE FROM \"Index\"");
-  loadKeywordList(ws);
+  loadKeywordList(ws.data, ws.window());
   refreshKeyword(ws, progress);
   EXPECT_EQ(links(), std::vector<std::string>{"2|3"});
   EXPECT_EQ(ws.texts.status, " Ready.");
   db().exec("INSERT INTO \"Index\" (entry, word) VALUES (2, 'ftp'); DELETE FROM file;");
-  loadKeywordList(ws);
+  loadKeywordList(ws.data, ws.window());
   refreshKeyword(ws, progress);
   EXPECT_EQ(links(), std::vector<std::string>{"2|3"});
   // Refresh All with no entries removes every link.
   db().exec("DELETE FROM \"Index\"");
-  loadKeywordList(ws);
+  loadKeywordList(ws.data, ws.window());
   refreshAllKeywords(ws, progress);
   EXPECT_TRUE(links().empty());
   EXPECT_EQ(ws.texts.status, " Ready.");
   // Del, Mark and Go to match on empty lists do nothing.
-  deleteKeywordEntry(ws);
-  markMatch(ws);
+  deleteKeywordEntry(ws.catalogue->db(), ws.data, ws.window());
+  markMatch(ws.handle(), ws.data, ws.window());
   goToMatch(ws);
   EXPECT_EQ(ws.navigation.currentDirectory, 1);
 }
@@ -252,7 +252,7 @@ TEST_F(KeywordIndexTest, FailedRefreshEndsLikeAFinishedOne) {
   db().exec(
       "CREATE TRIGGER full BEFORE INSERT ON IndexLink "
       "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
-  loadKeywordList(ws);
+  loadKeywordList(ws.data, ws.window());
   ASSERT_TRUE(ws.data.index.findKey(2));
   for (const auto refresh : {&refreshKeyword, &refreshAllKeywords}) {
     ws.texts.outcome = "Purged 3 deleted files";
@@ -265,26 +265,26 @@ TEST_F(KeywordIndexTest, FailedRefreshEndsLikeAFinishedOne) {
 }
 
 TEST_F(KeywordIndexTest, NewSaveAndDelete) {
-  loadKeywordList(ws);
-  newKeywordEntry(ws);
+  loadKeywordList(ws.data, ws.window());
+  newKeywordEntry(ws.catalogue->db(), ws.data, ws.window());
   const Key created = *ws.data.index.currentKey();
   EXPECT_EQ(test::queryRows(db(), "SELECT new, word IS NULL FROM \"Index\" WHERE entry = " + std::to_string(created)),
             std::vector<std::string>{"-1|1"});
   ws.data.index.setField("word", "aardvark");
-  saveKeywordWord(ws);
+  saveKeywordWord(ws.data, ws.window());
   EXPECT_EQ(ws.data.index.currentKey(), created) << "still selected after the list is sorted again";
   EXPECT_EQ(ws.data.index.currentRow(), 1) << "after the entry without a word";
   EXPECT_EQ(test::queryText(db(), "SELECT word FROM \"Index\" WHERE entry = " + std::to_string(created)), "aardvark");
   // An edited word may be empty or a duplicate: it is stored as typed.
   ws.data.index.setField("word", "ftp");
-  saveKeywordWord(ws);
+  saveKeywordWord(ws.data, ws.window());
   EXPECT_EQ(test::queryInt(db(), "SELECT count(*) FROM \"Index\" WHERE word = 'ftp'"), 2);
 
   refreshAllKeywords(ws, progress);
   ASSERT_TRUE(ws.data.index.findKey(2));
   std::vector<std::string> statuses;
   const auto listening = ws.textsSignal.connect([&] { statuses.push_back(ws.texts.status); });
-  deleteKeywordEntry(ws);
+  deleteKeywordEntry(ws.catalogue->db(), ws.data, ws.window());
   EXPECT_EQ(statuses.front(), " Delete index entry [ftp]");
   EXPECT_EQ(ws.texts.status, " Ready.");
   EXPECT_EQ(test::queryInt(db(), "SELECT count(*) FROM IndexLink WHERE \"Index\" = 2"), 0);
@@ -293,13 +293,13 @@ TEST_F(KeywordIndexTest, NewSaveAndDelete) {
 }
 
 TEST_F(KeywordIndexTest, MarkAndGoToAMatchInAnotherSite) {
-  loadKeywordList(ws);
+  loadKeywordList(ws.data, ws.window());
   refreshAllKeywords(ws, progress);
   ASSERT_TRUE(ws.data.index.findKey(1));  // zmodem: file 4 in site 2
   ASSERT_EQ(ws.data.matches.rowCount(), 1);
-  markMatch(ws);
+  markMatch(ws.handle(), ws.data, ws.window());
   EXPECT_EQ(ws.texts.outcome, "1 file marked for retrieval");
-  markMatch(ws);
+  markMatch(ws.handle(), ws.data, ws.window());
   EXPECT_EQ(ws.texts.outcome, "1 file marked for retrieval") << "a file marked again counts once";
   EXPECT_EQ(test::queryInt(db(), "SELECT retrieve FROM file WHERE file = 4"), -1);
   ws.data.site.setRecordSource(makeRecordSource("site", {"site", "ipname"}, "", ""));
@@ -313,11 +313,11 @@ TEST_F(KeywordIndexTest, MarkAndGoToAMatchInAnotherSite) {
 }
 
 TEST_F(KeywordIndexTest, PurgedFilesShowNoMatches) {
-  loadKeywordList(ws);
+  loadKeywordList(ws.data, ws.window());
   refreshAllKeywords(ws, progress);
   db().exec("DELETE FROM file WHERE file = 2");
   ASSERT_TRUE(ws.data.index.findKey(2));
-  loadMatches(ws);
+  loadMatches(ws.data);
   EXPECT_EQ(ws.data.matches.rowCount(), 2);
   EXPECT_EQ(test::queryInt(db(), "SELECT count(*) FROM IndexLink WHERE \"Index\" = 2"), 3) << "until the next refresh";
 }
@@ -328,7 +328,7 @@ TEST_F(KeywordIndexTest, ManyLinksArriveWholeAndInFileOrder) {
       "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
       "INSERT INTO file (file, directory, site, name, dsc) SELECT i, 1, 1, 'f' || i || '.zip', "
       "CASE WHEN i % 3 = 0 THEN 'an FTP client' ELSE 'tools for ftp' END FROM n");
-  loadKeywordList(ws);
+  loadKeywordList(ws.data, ws.window());
   refreshAllKeywords(ws, progress);
   EXPECT_EQ(test::queryInt(db(), "SELECT count(*) FROM IndexLink WHERE \"Index\" = 2"), 3 + 301);
   EXPECT_EQ(test::queryInt(db(), "SELECT count(*) FROM IndexLink WHERE \"Index\" = 3"), 1 + 301 - 100);
@@ -349,7 +349,7 @@ TEST_F(KeywordIndexTest, FailureInTheMiddleOfManyLinksKeepsNoneOfThem) {
   db().exec("INSERT INTO IndexLink (\"Index\", File) VALUES (2, 5)");
   db().exec(
       "CREATE TRIGGER refuse BEFORE INSERT ON IndexLink WHEN NEW.File = 230 BEGIN SELECT RAISE(ABORT, 'disk full'); END");
-  loadKeywordList(ws);
+  loadKeywordList(ws.data, ws.window());
   EXPECT_THROW(refreshAllKeywords(ws, progress), SQLite::Exception);
   EXPECT_EQ(links(), std::vector<std::string>{"2|5"});
 }
@@ -358,7 +358,7 @@ TEST_F(KeywordIndexTest, RefreshThatFailsLeavesTheLinksAsTheyWere) {
   db().exec("INSERT INTO IndexLink (\"Index\", File) VALUES (2, 5)");
   db().exec(
       "CREATE TRIGGER refuse BEFORE INSERT ON IndexLink WHEN NEW.File = 3 BEGIN SELECT RAISE(ABORT, 'disk full'); END");
-  loadKeywordList(ws);
+  loadKeywordList(ws.data, ws.window());
   EXPECT_THROW(refreshAllKeywords(ws, progress), SQLite::Exception);
   EXPECT_EQ(links(), std::vector<std::string>{"2|5"});
 }
@@ -376,7 +376,7 @@ TEST_F(KeywordIndexTest, WordTooLongForAKeywordIsRefusedAndLeftOutOfTheRefreshes
     insert.reset();
   }
   db().exec("INSERT INTO IndexLink (\"Index\", File) VALUES (5, 1)");
-  loadKeywordList(ws);
+  loadKeywordList(ws.data, ws.window());
 
   const auto told = refreshAllKeywords(ws, progress);
   ASSERT_TRUE(told.has_value());
@@ -398,7 +398,7 @@ TEST_F(KeywordIndexTest, WordTooLongForAKeywordIsRefusedAndLeftOutOfTheRefreshes
   // Typed into an entry: refused, and the entry keeps the word it had.
   ASSERT_TRUE(ws.data.index.findKey(2));
   ws.data.index.setField("word", tooLong);
-  const auto refused = saveKeywordWord(ws);
+  const auto refused = saveKeywordWord(ws.data, ws.window());
   ASSERT_TRUE(refused.has_value());
   EXPECT_EQ(*refused,
             "A keyword may have at most 1,000 characters; this one has 1,001. Shorten it; the entry keeps its "
@@ -407,7 +407,7 @@ TEST_F(KeywordIndexTest, WordTooLongForAKeywordIsRefusedAndLeftOutOfTheRefreshes
   EXPECT_EQ(ws.data.index.currentKey(), std::optional<Key>(2));
   EXPECT_EQ(ws.data.index.currentValue("word"), std::optional<std::string>("ftp"));
   ws.data.index.setField("word", longest);
-  EXPECT_FALSE(saveKeywordWord(ws).has_value());
+  EXPECT_FALSE(saveKeywordWord(ws.data, ws.window()).has_value());
   EXPECT_EQ(test::queryRows(db(), "SELECT length(word) FROM \"Index\" WHERE entry = 2"),
             std::vector<std::string>{"1000"});
 }

@@ -1,6 +1,8 @@
 #include "core/Workspace.h"
 #include "core/ports/ScriptedMessages.h"
+#include "core/settings/EditorSetting.h"
 #include "core/settings/Settings.h"
+#include "core/settings/StartupSettings.h"
 #include "tests/support/TestSupport.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -204,6 +206,45 @@ TEST_F(SettingsTest, SettingsRowsAreRepairedSilently) {
   EXPECT_EQ(ws.startup.editorCommand, "newest");
   EXPECT_EQ(test::queryRows(db(), "SELECT id FROM System WHERE Active = -1"), std::vector<std::string>{"4"});
   EXPECT_TRUE(messages.shown().empty());
+}
+
+// The start-up reads the settings without writing, the main window after repairing them; on a
+// damaged table both must still find the same row, or an editor set in the dialog would be one
+// command for the main window and another for a listing opened from the desktop.
+TEST_F(SettingsTest, EveryReaderFindsTheSameRowInADamagedTable) {
+  struct Case {
+    const char* damage;
+    const char* rows;  // (id, Active, editor, ShowMain); empty: no row at all
+    const char* editor;
+    bool showMain;
+  };
+  const Case cases[] = {
+      {"intact", "(1, -1, 'vi', -1)", "vi", true},
+      {"none in use", "(1, 0, 'old', -1), (2, 0, 'newer', 0)", "newer", false},
+      {"several in use", "(1, -1, 'old', -1), (2, -1, 'newest', 0), (3, 0, 'not in use', -1)", "newest", false},
+      {"none at all", "", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.damage);
+    db().exec("DELETE FROM System");
+    if (*c.rows) {
+      db().exec(std::string("INSERT INTO System (id, Active, editor, ShowMain) VALUES ") + c.rows);
+      db().exec("UPDATE System SET DefaultSite = 1, DefaultDir = 10");
+    }
+    const auto before = systemRows();
+    EXPECT_EQ(readEditorSetting(db()), c.editor);
+    const StartupSettings startup = readStartupSettings(db());
+    EXPECT_EQ(startup.editorCommand, c.editor);
+    EXPECT_EQ(startup.showMain, c.showMain ? -1 : 0);
+    EXPECT_EQ(systemRows(), before);  // reading wrote nothing
+
+    ws.startup.editorCommand = "left over";
+    ws.navigation = {};
+    ASSERT_EQ(load(), SettingsLoad::Ready);
+    EXPECT_EQ(ws.startup.editorCommand, c.editor);
+    EXPECT_EQ(ws.showMainChecked, c.showMain);
+    EXPECT_EQ(readEditorSetting(db()), c.editor);  // and the repaired table says the same
+  }
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ TEST_F(CliCommandsTest, MarksAreExportedAsTheWindowExportsThem) {
   EXPECT_EQ(exported.out, "ftp://ftp.cica.example/pub/win3/util/my%20file%231.zip\nftp://host1/pub/win3/SETUP.EXE\n");
   Workspace ws;
   ws.catalogue = std::make_unique<Catalogue>(catalogue());
-  ASSERT_FALSE(exportRetrieveList(ws, dir.file("window.txt")));
+  ASSERT_FALSE(exportRetrieveList(ws.catalogue->db(), ws.window(), dir.file("window.txt")));
   EXPECT_EQ(exported.out, test::readFile(dir.file("window.txt")));
 }
 

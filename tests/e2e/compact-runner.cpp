@@ -25,7 +25,8 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   workspace.attachDataSources();
-  if (const auto failure = foliot::compactCatalogue(workspace)) {
+  if (const auto failure = foliot::compactCatalogue(workspace.handle(), workspace.data, workspace.texts,
+                                                    workspace.startup.cataloguePath)) {
     std::fprintf(stderr, "%s\n", failure->c_str());
     return 1;
   }
