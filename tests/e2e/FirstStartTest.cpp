@@ -38,13 +38,16 @@ TEST_F(FirstStartTest, TheChosenIndexIsImportedAndOpensAtTheNextStart) {
   // No default was stored, yet the catalogue opens where the import went, and the settings row
   // is written only by the close.
   const pid_t again = start({});
+  test::Running running{again};  // killed should the test end before it
   const std::string windows = dir.file("windows.log");
-  for (int i = 0; i < 1000 && !fs::exists(windows); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(
+      test::waitUntil([&] { return fs::exists(windows); }, std::chrono::seconds(60), std::chrono::milliseconds(10)));
   EXPECT_NE(test::readFile(windows).find("frmFiles\tvisible\tFiles in: Windows utilities"), std::string::npos)
       << test::readFile(windows);
   EXPECT_EQ(rows("SELECT id, DefaultSite, DefaultDir FROM System"), std::vector<std::string>{"1|0|0"});
   kill(again, SIGTERM);
   const Exit second = finish(again);
+  running.pid = 0;
   EXPECT_EQ(second.code, 0);
   EXPECT_TRUE(second.messages.empty());
   EXPECT_EQ(rows("SELECT DefaultSite, DefaultDir FROM System WHERE Active = -1"), std::vector<std::string>{"1|3"});

@@ -25,6 +25,9 @@ extern char** environ;
 
 namespace foliot::test {
 
+// How long a test's own connection waits for the program's write to end.
+constexpr int kTestBusyTimeoutMs = 20000;
+
 struct Exit {
   int code = -1;                      // the exit code; -2 past the deadline (then killed), -3 ended by a signal
   std::vector<std::string> messages;  // "kind<TAB>title<TAB>text", line breaks as \n
@@ -194,12 +197,14 @@ class ProgramFolder {
     return finish(startAs(l), timeout);
   }
 
+  // A running program may be writing (the search index catches up in the background): the
+  // test's reads and writes wait for it as another program's would.
   std::vector<std::string> rows(const std::string& sql) {
-    SQLite::Database db(catalogue());
+    SQLite::Database db(catalogue(), SQLite::OPEN_READONLY, kTestBusyTimeoutMs);
     return queryRows(db, sql);
   }
   void sql(const std::string& statement) {
-    SQLite::Database db(catalogue(), SQLite::OPEN_READWRITE);
+    SQLite::Database db(catalogue(), SQLite::OPEN_READWRITE, kTestBusyTimeoutMs);
     db.exec(statement);
   }
   std::string copyFixture(const std::string& name, const std::string& as = "") {

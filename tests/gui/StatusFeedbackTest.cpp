@@ -44,6 +44,11 @@ class StatusFeedbackTest : public QObject {
 
     session.importFile(QString::fromStdString(foliot::test::fixture("two-level-tree.txt")));
     QCOMPARE(status(main), QString(" Ready."));
+    // The search index's catch-up follows the import and shows its progress in the status line,
+    // leaving the outcome less room until it ends; the window is widened again after it, as it
+    // may have taken its designed width back meanwhile.
+    QTRY_VERIFY_WITH_TIMEOUT(!session.catchingUp(), 60000);
+    main->resize(900, main->height());
     QTRY_COMPARE(shownOutcome(main),
                  QString("Imported two-level-tree.txt: 1 site, 3 directories, 6 files added, 0 updated"));
 
