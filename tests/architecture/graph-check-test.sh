@@ -9,8 +9,8 @@ trap 'rm -rf "$work"' EXIT
 tree() {  # tree DIR "folder/File.h:included/File.h" ...
   local dir=$1
   shift
-  for spec in "$@"; do
-    local file=${spec%%:*} included=${spec#*:}
+  for pair in "$@"; do
+    local file=${pair%%:*} included=${pair#*:}
     mkdir -p "$dir/core/$(dirname "$file")"
     [ -n "$included" ] && echo "#include \"core/$included\"" >>"$dir/core/$file"
     touch "$dir/core/$file"
