@@ -367,10 +367,11 @@ TEST(Reliability, FullDiskLeavesTheCatalogueAsItWas) {
   }
 }
 
-// BEGIN IMMEDIATE on a connection of the test's: another FOLIOT writing.
+// BEGIN IMMEDIATE on a connection of the test's: another FOLIOT writing, which waits out the program's own
+// writes (its search index catches up in the background) as another FOLIOT would.
 class WriteLock {
  public:
-  explicit WriteLock(const std::string& catalogue) : db_(catalogue, SQLite::OPEN_READWRITE) {
+  explicit WriteLock(const std::string& catalogue) : db_(catalogue, SQLite::OPEN_READWRITE, test::kTestBusyTimeoutMs) {
     db_.exec("BEGIN IMMEDIATE");
   }
   void release() { db_.exec("COMMIT"); }
