@@ -225,8 +225,9 @@ class FrmMainTest : public QObject {
   void closeGoesThroughWhenTheSettingsCannotBeSaved() {
     foliot::test::MainWindowFixture f;
     QVERIFY(f.openMainWindow());
-    // Another program holds the catalogue longer than the save waits for it.
-    SQLite::Database other(f.dir.file("FOLIOT.mdb"), SQLite::OPEN_READWRITE);
+    // Another program holds the catalogue longer than the save waits for it (it takes the lock once any
+    // write of the window's own, such as its search index catching up, is done).
+    SQLite::Database other(f.dir.file("FOLIOT.mdb"), SQLite::OPEN_READWRITE, /*busyTimeoutMs=*/20000);
     other.exec("BEGIN IMMEDIATE");
     f.main->close();
     other.exec("ROLLBACK");
