@@ -98,7 +98,7 @@ void FrmMain::buildMenus() {
                                  [](Workspace&ws, const std::string&path) {
                                    return exportFileListCsv(ws.data.filesList, ws.fileListMode, ws.window(), path);
                                  }},
-                          Export{"ExportRetrieve", "Export &Retrieve List...", "Text files (*.txt)",
+                          Export{"ExportRetrieve", "Export Re&trieve List...", "Text files (*.txt)",
                                  [](Workspace&ws, const std::string&path) {
                                    return exportRetrieveList(ws.catalogue->db(), ws.window(), path);
                                  }}}) {

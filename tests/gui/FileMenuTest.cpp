@@ -161,7 +161,7 @@ class FileMenuTest : public QObject {
     QVERIFY(session.mainWindow()->isEnabled());
   }
 
-  // "Import &Folder...", "&Export..." and "Export &Retrieve List..." take the seam's answer;
+  // "Import &Folder...", "&Export..." and "Export Re&trieve List..." take the seam's answer;
   // a cancelled one does nothing.
   void folderAndExportDialogsAnswerThroughTheSeam() {
     foliot::test::MainWindowFixture f({"example-index.txt"});
