@@ -16,6 +16,12 @@
 //   BM_ChangeDirectory/order:N      into another directory of 10,000 files, in mode N
 //   BM_AllFilesMemory/order:N       what the process grows by for an All Files list; it must be
 //                                   the only benchmark of its process (a --benchmark_filter)
+//   BM_GridMemory/order:N/window:W  the same with the files window's grid on the list, shown:
+//                                   what the process grows by once the count has arrived and the
+//                                   grid has been told, and the longest step of the window's
+//                                   thread meanwhile (the count's arrival); W 1 the grid's window
+//                                   of rows, W 0 the grid told of every row (the baseline: how the
+//                                   grid worked before its window). A process of its own, too.
 //   BM_ProgramStart                 PROGRAM_DIR/foliot, the real program, started with an empty
 //                                   command line until it writes its window log, which it does
 //                                   once the main window's first activation has run; the
@@ -39,12 +45,14 @@
 #include "core/ports/ScriptedMessages.h"
 #include "core/settings/Settings.h"
 #include "core/startup/Startup.h"
+#include "gui/DataGrid.h"
 #include "gui/FrmMain.h"
 #include "gui/FrmWorking.h"
 #include "gui/QtEditorLauncher.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTableView>
 #include <QMetaObject>
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -61,6 +69,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -367,6 +377,50 @@ void BM_AllFilesMemory(benchmark::State& state) {
   state.SetLabel(kOrderNames[state.range(0)]);
 }
 
+void BM_GridMemory(benchmark::State& state) {
+  if (listedBefore) {
+    state.SkipWithError("needs a process of its own: run it alone with --benchmark_filter");
+    return;
+  }
+  const int mode = 10 + static_cast<int>(state.range(0));
+  const bool windowed = state.range(1) != 0;
+  std::unique_ptr<Workspace> ws = openWorkspace();
+  gui::DataGrid grid("grdfiles", ws->data.filesList);
+  if (!windowed) grid.model()->setWindowRows(INT_MAX);
+  std::vector<gui::GridColumn> columns;
+  for (const FileListColumn& c : fileListColumns(mode)) columns.push_back({c.heading, c.column, c.widthTwips});
+  grid.setColumns(std::move(columns));
+  grid.resize(900, 700);
+  grid.show();
+  QCoreApplication::processEvents();
+  std::int64_t before = 0, after = 0;
+  double longestMs = 0;
+  for (auto _ : state) {
+    before = statusKb("VmRSS");
+    chooseFileListMode(*ws, mode);
+    // Each step of the window's thread timed, until the count has come and some steps after
+    // it, for the layout and paint the view puts off.
+    QElapsedTimer wait;
+    wait.start();
+    int afterCount = 0;
+    while (afterCount < 50 && wait.elapsed() < 30000) {
+      QElapsedTimer step;
+      step.start();
+      QCoreApplication::processEvents();
+      longestMs = std::max(longestMs, static_cast<double>(step.nsecsElapsed()) / 1e6);
+      if (ws->data.filesList.lengthKnown()) ++afterCount;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    after = statusKb("VmRSS");
+  }
+  state.counters["growth_MB"] = static_cast<double>(after - before) / 1024;
+  state.counters["vs_target"] = static_cast<double>(after - before) / 1024 / kMemoryTargetMb;
+  state.counters["longest_step_ms"] = longestMs;
+  state.counters["rows"] = static_cast<double>(ws->data.filesList.rowCount());
+  state.counters["grid_rows"] = grid.view()->model()->rowCount();
+  state.SetLabel(std::string(kOrderNames[state.range(0)]) + (windowed ? ", window" : ", every row"));
+}
+
 // Waits until the file appears in the folder the inotify descriptor watches; false when the
 // child ended first or nothing came within 30 s.
 bool waitForFile(int watch, const std::string& path, pid_t child) {
@@ -631,6 +685,10 @@ int main(int argc, char** argv) {
   // BM_AllFilesMemory comes first, so that a filter that picks one of them alone measures it;
   // BM_StartUp/first before any other main window of the process.
   benchmark::RegisterBenchmark("BM_AllFilesMemory", BM_AllFilesMemory)->Apply(orders)->Iterations(1);
+  benchmark::RegisterBenchmark("BM_GridMemory", BM_GridMemory)
+      ->ArgNames({"order", "window"})
+      ->ArgsProduct({benchmark::CreateDenseRange(0, 6, 1), {0, 1}})
+      ->Iterations(1);
   benchmark::RegisterBenchmark("BM_ProgramStart", BM_ProgramStart)
       ->Iterations(10)
       ->Unit(benchmark::kMillisecond)

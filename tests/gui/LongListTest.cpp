@@ -1,6 +1,8 @@
 // A grid on a list longer than a page, counted off the window's thread: the rows after the first
 // page arrive with the count and the grid keeps its place; Ctrl+End and the Last button land on
-// the list's last row before the count has arrived, committing the row they leave.
+// the list's last row before the count has arrived, committing the row they leave. A list longer
+// than the grid's window is shown through it: a scroll bar of the grid's spans the whole list,
+// and the keys, the bar and a current row set elsewhere reach every row.
 
 #include "core/catalogue/Catalogue.h"
 #include "core/catalogue/DataSource.h"
@@ -13,10 +15,13 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -43,6 +48,27 @@ struct LongList {
     grid.show();
   }
   QTableView* view() { return grid.view(); }
+  QScrollBar* listBar() { return grid.findChild<QScrollBar*>("gridScrollBar"); }
+  // The name the grid shows for a list row (the row must be in the window).
+  QString shownName(std::int64_t listRow) {
+    const int row = static_cast<int>(listRow - grid.model()->firstRow());
+    return grid.model()->data(grid.model()->index(row, 0), Qt::DisplayRole).toString();
+  }
+  QString nameAt(std::int64_t listRow) {
+    return QString::fromStdString(
+        catalogue->db()
+            .execAndGet("SELECT name FROM file ORDER BY dsc, file LIMIT 1 OFFSET " + std::to_string(listRow))
+            .getString());
+  }
+  std::int64_t listRowAtTop() { return grid.model()->firstRow() + view()->rowAt(0); }
+  std::int64_t currentShownRow() { return grid.model()->firstRow() + view()->currentIndex().row(); }
+  // A list of kFiles through a window of kWindow rows, counted.
+  static constexpr int kWindow = 100;
+  void readWindowed() {
+    grid.model()->setWindowRows(kWindow);
+    list.refresh();
+    QTRY_VERIFY(list.lengthKnown());
+  }
   foliot::Key lastKey() {
     return foliot::test::queryInt(catalogue->db(), "SELECT file FROM file ORDER BY dsc DESC, file DESC LIMIT 1");
   }
@@ -99,6 +125,83 @@ class LongListTest : public QObject {
       QCOMPARE(f.view()->model()->rowCount(), kFiles);
       QCOMPARE(f.view()->currentIndex().row(), kFiles - 1);
     }
+  }
+
+  void aWindowedListScrollsWholeByTheGridsOwnBar() {
+    LongList f;
+    f.readWindowed();
+    QCOMPARE(f.view()->model()->rowCount(), LongList::kWindow);
+    QVERIFY(f.listBar()->isVisible());
+    QCOMPARE(f.view()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    for (const int top : {500, kFiles, 0, 420}) {
+      f.listBar()->setValue(std::min(top, f.listBar()->maximum()));
+      // At the end the view puts the last row at its bottom edge, the top row cut.
+      QVERIFY(std::abs(f.listRowAtTop() - f.listBar()->value()) <= 1);
+      QCOMPARE(f.shownName(f.listRowAtTop()), f.nameAt(f.listRowAtTop()));
+      if (top == kFiles) {
+        const int bottom = f.view()->rowAt(f.view()->viewport()->height() - 1);
+        QCOMPARE(f.grid.model()->firstRow() + bottom, std::int64_t{kFiles - 1});
+      }
+      QVERIFY(f.view()->model()->rowCount() <= LongList::kWindow);
+    }
+    // The wheel scrolls on past the window's rows, the list's bar along.
+    f.listBar()->setValue(0);
+    const QPoint inside = f.view()->viewport()->rect().center();
+    for (int i = 0; i < 100; ++i) {
+      QWheelEvent wheel(inside, f.view()->viewport()->mapToGlobal(inside), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                        Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(f.view()->viewport(), &wheel);
+      QCoreApplication::processEvents();
+    }
+    QVERIFY(f.listRowAtTop() > LongList::kWindow * 2);
+    QCOMPARE(f.listBar()->value(), static_cast<int>(f.listRowAtTop()));
+    QCOMPARE(f.shownName(f.listRowAtTop()), f.nameAt(f.listRowAtTop()));
+  }
+
+  void keysWalkOnAcrossTheWindowsEdges() {
+    LongList f;
+    f.readWindowed();
+    f.list.setCurrentRow(0);
+    for (int i = 0; i < 300; ++i) QTest::keyClick(f.view(), Qt::Key_Down);
+    QCOMPARE(f.list.currentRow(), std::int64_t{300});
+    QCOMPARE(f.currentShownRow(), std::int64_t{300});
+    QCOMPARE(f.shownName(300), f.nameAt(300));
+    for (int i = 0; i < 20; ++i) QTest::keyClick(f.view(), Qt::Key_PageDown);
+    const std::int64_t paged = f.list.currentRow();
+    QVERIFY(paged > 400);
+    for (int i = 0; i < 20; ++i) QTest::keyClick(f.view(), Qt::Key_PageUp);
+    QCOMPARE(f.list.currentRow(), std::int64_t{300});
+    for (int i = 0; i < 250; ++i) QTest::keyClick(f.view(), Qt::Key_Up);
+    QCOMPARE(f.list.currentRow(), std::int64_t{50});
+    QCOMPARE(f.currentShownRow(), std::int64_t{50});
+    QCOMPARE(f.view()->model()->rowCount(), LongList::kWindow);
+  }
+
+  void theListsEndsAndARowSetElsewhereAreReached() {
+    LongList f;
+    f.readWindowed();
+    f.list.setCurrentRow(10);
+    const foliot::Key left = *f.list.currentKey();
+    f.list.setField("userdsc", "typed");
+    QTest::keyClick(f.view(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(f.list.currentRow(), std::int64_t{kFiles - 1});
+    QCOMPARE(f.list.currentKey(), f.lastKey());
+    QCOMPARE(f.currentShownRow(), std::int64_t{kFiles - 1});
+    QCOMPARE(f.userdsc(left), std::string("typed"));
+    QVERIFY(f.view()->viewport()->rect().intersects(f.view()->visualRect(f.view()->currentIndex())));
+    QTest::keyClick(f.view(), Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(f.list.currentRow(), std::int64_t{0});
+    QCOMPARE(f.currentShownRow(), std::int64_t{0});
+    // A row made current by the program (a file found by its key) is shown, as by the bar.
+    f.list.setCurrentRow(700);
+    QCOMPARE(f.currentShownRow(), std::int64_t{700});
+    QVERIFY(f.view()->viewport()->rect().intersects(f.view()->visualRect(f.view()->currentIndex())));
+    QCOMPARE(f.shownName(700), f.nameAt(700));
+    // Scrolled away by the bar, the next key moves on from the current row, not from the view.
+    f.listBar()->setValue(100);
+    QTest::keyClick(f.view(), Qt::Key_Down);
+    QCOMPARE(f.list.currentRow(), std::int64_t{701});
+    QCOMPARE(f.currentShownRow(), std::int64_t{701});
   }
 };
 
