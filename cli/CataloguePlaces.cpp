@@ -2,7 +2,6 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
-#include <unordered_set>
 #include <vector>
 
 namespace foliot::cli {
@@ -73,22 +72,12 @@ std::optional<Key> findFile(SQLite::Database& db, const std::string& place) {
 }
 
 DirectoryPaths::DirectoryPaths(SQLite::Database& db)
-    : parent_(db, "SELECT above, name FROM directory WHERE directory = ?"),
-      host_(db, "SELECT ipname FROM site WHERE site = ?") {}
+    : levels_(db), host_(db, "SELECT ipname FROM site WHERE site = ?") {}
 
 const std::string& DirectoryPaths::pathOf(Key directory) {
   if (const auto it = paths_.find(directory); it != paths_.end()) return it->second;
-  std::vector<std::string> names;
-  std::unordered_set<Key> seen;  // a damaged catalogue's loop of parents is walked once
-  for (Key at = directory; at != 0 && seen.insert(at).second;) {
-    parent_.reset();
-    parent_.bind(1, at);
-    if (!parent_.executeStep()) break;
-    names.push_back(parent_.getColumn(1).getString());
-    at = parent_.getColumn(0).getInt64();
-  }
   std::string path;
-  for (auto name = names.rbegin(); name != names.rend(); ++name) path += "/" + *name;
+  for (const std::string* name : levels_.namesOf(directory)) path += "/" + *name;
   return paths_.emplace(directory, std::move(path)).first->second;
 }
 

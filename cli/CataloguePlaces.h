@@ -3,6 +3,7 @@
 // path from the site's top, letter case ignored as the catalogue ignores it.
 
 #include "core/base/NavigationState.h"
+#include "core/catalogue/DirectoryLevels.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -32,7 +33,7 @@ class DirectoryPaths {
   const std::string& hostOf(Key site);
 
  private:
-  SQLite::Statement parent_;
+  DirectoryLevels levels_;
   SQLite::Statement host_;
   std::unordered_map<Key, std::string> paths_;
   std::unordered_map<Key, std::string> hosts_;

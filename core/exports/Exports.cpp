@@ -4,14 +4,13 @@
 #include "core/OutcomeTexts.h"
 #include "core/WindowTexts.h"
 #include "core/catalogue/DataSource.h"
+#include "core/catalogue/DirectoryLevels.h"
 #include "core/browse/FileListMode.h"
 #include "core/files/AtomicFile.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <functional>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace foliot {
@@ -78,38 +77,15 @@ std::optional<std::string> exportFileListCsv(DataSource& list, int fileListMode,
 }
 
 std::int64_t writeRetrieveList(SQLite::Database& db, std::ostream& out) {
-  // Each directory's parent and encoded name, read once however many paths pass through it; a
-  // path is put together whole, however deep, by walking these up to the top of its site.
-  struct Level {
-    Key above;
-    std::string segment;
-  };
-  std::unordered_map<Key, Level> levels;
-  SQLite::Statement parent(db, "SELECT above, name FROM directory WHERE directory = ?");
-  const auto levelOf = [&](Key directory) -> const Level* {
-    if (const auto it = levels.find(directory); it != levels.end()) return &it->second;
-    parent.reset();
-    parent.bind(1, directory);
-    if (!parent.executeStep()) return nullptr;
-    Level level{parent.getColumn(0).getInt64(), "/" + percentEncoded(parent.getColumn(1).getString())};
-    return &levels.emplace(directory, std::move(level)).first->second;
-  };
   // Files come directory by directory: the last path is kept for the next file.
+  DirectoryLevels levels(db);
   Key lastDirectory = 0;
   std::string lastPath;
   const auto pathOf = [&](Key directory) -> const std::string& {
     if (directory == lastDirectory && !lastPath.empty()) return lastPath;
-    std::vector<const std::string*> segments;
-    std::unordered_set<Key> seen;  // a damaged catalogue's loop of parents is walked once
-    for (Key at = directory; at != 0 && seen.insert(at).second;) {
-      const Level* level = levelOf(at);
-      if (!level) break;
-      segments.push_back(&level->segment);
-      at = level->above;
-    }
     lastDirectory = directory;
     lastPath.clear();
-    for (auto segment = segments.rbegin(); segment != segments.rend(); ++segment) lastPath += **segment;
+    for (const std::string* name : levels.namesOf(directory)) lastPath += "/" + percentEncoded(*name);
     return lastPath;
   };
   SQLite::Statement files(db,

@@ -1,10 +1,11 @@
 #include "core/fetch/MarkedFiles.h"
 
+#include "core/catalogue/DirectoryLevels.h"
+
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <ctime>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace foliot {
 namespace {
@@ -13,7 +14,6 @@ constexpr const char* kMarked =
     "SELECT f.file, s.ipname, s.mirror, f.directory, f.name, f.size FROM file f JOIN site s ON s.site = f.site "
     "WHERE f.retrieve = -1 AND (?1 IS NULL OR f.site = ?1) ORDER BY s.ipname, f.directory, f.name, f.file";
 constexpr const char* kCount = "SELECT count(*) FROM file WHERE retrieve = -1 AND (?1 IS NULL OR site = ?1)";
-constexpr const char* kParent = "SELECT above, name FROM directory WHERE directory = ?";
 constexpr const char* kRecord = "UPDATE file SET retrieve = 0, retrieved = ? WHERE file = ?";
 
 void bindSite(SQLite::Statement& statement, std::optional<Key> site) {
@@ -24,34 +24,11 @@ void bindSite(SQLite::Statement& statement, std::optional<Key> site) {
   }
 }
 
-// The directories of a file from the top down; each directory's parent is read once.
-class DirectoryPaths {
- public:
-  explicit DirectoryPaths(SQLite::Database& db) : parent_(db, kParent) {}
-
-  const std::vector<std::string>& of(Key directory) {
-    if (const auto it = paths_.find(directory); it != paths_.end()) return it->second;
-    std::vector<std::string> reversed;
-    std::unordered_set<Key> seen;  // a damaged catalogue's loop of parents is walked once
-    for (Key at = directory; at != 0 && seen.insert(at).second;) {
-      parent_.reset();
-      parent_.bind(1, at);
-      if (!parent_.executeStep()) break;
-      reversed.push_back(parent_.getColumn(1).getString());
-      at = parent_.getColumn(0).getInt64();
-    }
-    return paths_.emplace(directory, std::vector<std::string>(reversed.rbegin(), reversed.rend())).first->second;
-  }
-
- private:
-  SQLite::Statement parent_;
-  std::unordered_map<Key, std::vector<std::string>> paths_;
-};
-
 }  // namespace
 
 std::vector<MarkedFile> readMarkedFiles(SQLite::Database& db, std::optional<Key> site) {
-  DirectoryPaths paths(db);
+  DirectoryLevels levels(db);
+  std::unordered_map<Key, std::vector<std::string>> paths;  // each directory's, made once
   SQLite::Statement query(db, kMarked);
   bindSite(query, site);
   std::vector<MarkedFile> files;
@@ -60,7 +37,14 @@ std::vector<MarkedFile> readMarkedFiles(SQLite::Database& db, std::optional<Key>
     file.file = query.getColumn(0).getInt64();
     file.host = query.getColumn(1).getString();
     file.mirror = query.getColumn(2).getString();
-    file.directories = paths.of(query.getColumn(3).getInt64());
+    const Key directory = query.getColumn(3).getInt64();
+    auto path = paths.find(directory);
+    if (path == paths.end()) {
+      std::vector<std::string> names;
+      for (const std::string* name : levels.namesOf(directory)) names.push_back(*name);
+      path = paths.emplace(directory, std::move(names)).first;
+    }
+    file.directories = path->second;
     file.name = query.getColumn(4).getString();
     if (!query.getColumn(5).isNull()) file.size = query.getColumn(5).getInt64();
     files.push_back(std::move(file));
