@@ -47,7 +47,8 @@ void upgradeOpenedCatalogue(Workspace& workspace, StartupWindow& window) {
     window.showWindow();
   };
   if (needsUpgrade(db)) {
-    show();
+    // Each long step says what it does from its first moment.
+    window.showWindow();
     const auto sorting = [&window](std::int64_t built, std::int64_t total) {
       window.setStatus(std::string(texts::kSortingFileLists) + " " + std::to_string(built) + " of " +
                        std::to_string(total));
