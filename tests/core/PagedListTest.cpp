@@ -5,6 +5,7 @@
 #include "core/catalogue/ListCounter.h"
 #include "core/browse/FileListMode.h"
 #include "tests/support/CallQueue.h"
+#include "tests/support/StatementCounts.h"
 #include "tests/support/TestSupport.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -33,44 +34,6 @@ constexpr const char* kFill =
     "  CASE WHEN i % 7 = 0 THEN NULL WHEN i % 7 = 1 THEN '' ELSE 'U' || (i % 13) END, "
     "  -(i % 2), -(i % 3 = 1), -(i % 5 = 2) "
     "FROM n";
-
-// Result rows SQLite hands out on a connection while it is watched: what reading keys costs.
-class RowCounter {
- public:
-  explicit RowCounter(SQLite::Database& db) : db_(db) {
-    sqlite3_trace_v2(db_.getHandle(), SQLITE_TRACE_ROW, &RowCounter::onRow, this);
-  }
-  ~RowCounter() { sqlite3_trace_v2(db_.getHandle(), 0, nullptr, nullptr); }
-  std::int64_t rows() const { return rows_; }
-
- private:
-  static int onRow(unsigned, void* self, void*, void*) {
-    ++static_cast<RowCounter*>(self)->rows_;
-    return 0;
-  }
-  SQLite::Database& db_;
-  std::int64_t rows_ = 0;
-};
-
-// Sorts the statements of a connection have run while it is watched: a list read from an index in
-// its order runs none.
-class SortCounter {
- public:
-  explicit SortCounter(SQLite::Database& db) : db_(db) {
-    sqlite3_trace_v2(db_.getHandle(), SQLITE_TRACE_PROFILE, &SortCounter::onEnd, this);
-  }
-  ~SortCounter() { sqlite3_trace_v2(db_.getHandle(), 0, nullptr, nullptr); }
-  int sorts() const { return sorts_; }
-
- private:
-  static int onEnd(unsigned, void* self, void* statement, void*) {
-    static_cast<SortCounter*>(self)->sorts_ +=
-        sqlite3_stmt_status(static_cast<sqlite3_stmt*>(statement), SQLITE_STMTSTATUS_SORT, 1);
-    return 0;
-  }
-  SQLite::Database& db_;
-  int sorts_ = 0;
-};
 
 class PagedList : public ::testing::Test {
  protected:
@@ -175,7 +138,7 @@ TEST_F(PagedList, FirstAndLastScreensReadAFewPages) {
       DataSource list("list");
       list.attach(&db());
       list.setRecordSource(fileListSource(10 + order, 0));
-      RowCounter counter(db());
+      test::RowCount counter(db());
       list.refresh();
       c.move(list);
       for (std::int64_t row = list.currentRow(); row < list.currentRow() + 40 && row < list.rowCount(); ++row) {
@@ -195,7 +158,7 @@ TEST_F(PagedList, ADirectorysListInEveryOrderIsReadWithoutASort) {
     const RecordSource source = fileListSource(order, 2);
     const std::vector<Key> expected = wholeKeys(source);
     const Key middle = expected[expected.size() / 2];
-    SortCounter sorts(db());
+    test::StatementCount sorts(db(), SQLITE_STMTSTATUS_SORT);
     DataSource list("list");
     list.attach(&db());
     list.setRecordSource(source);
@@ -215,28 +178,9 @@ TEST_F(PagedList, ADirectorysListInEveryOrderIsReadWithoutASort) {
     ASSERT_TRUE(fresh.findKey(middle));
     EXPECT_EQ(fresh.currentRow(), static_cast<std::int64_t>(expected.size() / 2));
     EXPECT_EQ(list.currentKey(), expected.back());
-    EXPECT_EQ(sorts.sorts(), 0);
+    EXPECT_EQ(sorts.total(), 0);
   }
 }
-
-// The steps of SQLite's machine the statements of a connection have run while it is watched.
-class StepCounter {
- public:
-  explicit StepCounter(SQLite::Database& db) : db_(db) {
-    sqlite3_trace_v2(db_.getHandle(), SQLITE_TRACE_PROFILE, &StepCounter::onEnd, this);
-  }
-  ~StepCounter() { sqlite3_trace_v2(db_.getHandle(), 0, nullptr, nullptr); }
-  std::int64_t steps() const { return steps_; }
-
- private:
-  static int onEnd(unsigned, void* self, void* statement, void*) {
-    static_cast<StepCounter*>(self)->steps_ +=
-        sqlite3_stmt_status(static_cast<sqlite3_stmt*>(statement), SQLITE_STMTSTATUS_VM_STEP, 1);
-    return 0;
-  }
-  SQLite::Database& db_;
-  std::int64_t steps_ = 0;
-};
 
 // A row near the start of a long directory's list is found by counting the few rows before it in
 // the order's index, not by a walk of every file of the directory.
@@ -255,10 +199,10 @@ TEST_F(PagedList, ARowNearTheStartOfALongDirectoryIsFoundWithoutAWalkOfIt) {
     list.attach(&db());
     list.setRecordSource(source);
     list.refresh();
-    StepCounter steps(db());
+    test::StatementCount steps(db(), SQLITE_STMTSTATUS_VM_STEP);
     ASSERT_TRUE(list.findKey(expected[3]));
     EXPECT_EQ(list.currentRow(), 3);
-    EXPECT_LT(steps.steps(), kDirectoryFiles);
+    EXPECT_LT(steps.total(), kDirectoryFiles);
   }
 }
 
