@@ -71,18 +71,22 @@ KeyWindow::KeyWindow(SQLite::Database& db, const RecordSource& source, const std
   }
   if (!condition_.empty()) {
     // One directory's files: its own index counts them at once (a directory of 100,000 files in
-    // ten million, 10 ms). Imported together, their keys lie close: reading that range of the
-    // table in key order is a few thousand pages read in turn, where the rows one by one in the
-    // index's order would be a page each (25 ms against 200 ms for 100,000 files).
-    // The first and last key are only worth their cost (twice the count's) where a range helps.
-    const bool covered = coveredByIndex();
+    // ten million, 10 ms). Where an index of the condition and the order holds them (a
+    // directory's files in any order), every page and count is a range of it. Where none does,
+    // their keys, imported together, lie close: reading that range of the table in key order is
+    // a few thousand pages read in turn, where the rows one by one in the index's order would be
+    // a page each (25 ms against 200 ms for 100,000 files). The first and last key are only
+    // worth their cost (twice the count's) where a range helps.
+    const Plan plan = planOfList();
+    orderIndexed_ = plan.ordered;
+    const bool spanned = !plan.covered && !plan.ordered;
     SQLite::Statement span(db_, "SELECT count(*)" +
-                                    (covered ? std::string() : ", min(" + keyColumn_ + "), max(" + keyColumn_ + ")") +
+                                    (spanned ? ", min(" + keyColumn_ + "), max(" + keyColumn_ + ")" : std::string()) +
                                     " FROM " + table_ + " WHERE " + condition_);
     bindParameters(span);
     span.executeStep();
     size_ = span.getColumn(0).getInt64();
-    if (size_ > 0 && !covered) {
+    if (size_ > 0 && spanned) {
       const Key low = span.getColumn(1).getInt64(), high = span.getColumn(2).getInt64();
       if (high - low < kDenseRange * size_) range_ = std::make_pair(low, high);
     }
@@ -281,14 +285,20 @@ std::vector<std::string> KeyWindow::rangeParts(std::vector<std::string> split) c
   return {joined + ")"};
 }
 
-bool KeyWindow::coveredByIndex() const {
+KeyWindow::Plan KeyWindow::planOfList() const {
   // An index that holds the order's column as well (a directory's names) reads no row at all.
-  SQLite::Statement plan(db_, "EXPLAIN QUERY PLAN " + selectFrom("") + orderBy(false) + " LIMIT 1");
-  bindParameters(plan);
-  while (plan.executeStep()) {
-    if (plan.getColumn(3).getString().find("COVERING INDEX") != std::string::npos) return true;
+  SQLite::Statement query(db_, "EXPLAIN QUERY PLAN " + selectFrom("") + orderBy(false) + " LIMIT 1");
+  bindParameters(query);
+  Plan plan;
+  bool searched = false, sorted = false;
+  while (query.executeStep()) {
+    const std::string step = query.getColumn(3).getString();
+    if (step.find("COVERING INDEX") != std::string::npos) plan.covered = true;
+    if (step.starts_with("SEARCH")) searched = true;
+    if (step.find("TEMP B-TREE") != std::string::npos) sorted = true;
   }
-  return false;
+  plan.ordered = searched && !sorted;
+  return plan;
 }
 
 std::string KeyWindow::within() const {
@@ -343,9 +353,10 @@ void KeyWindow::bindValue(SQLite::Statement& statement, const Anchor& anchor) {
 }
 
 std::vector<std::string> KeyWindow::parts(bool down, bool anchorNull) const {
-  // Within a condition (a directory) its own index is the short way; the order's index would
-  // walk the whole catalogue's ties. A unary + keeps a column's collation but not its index.
-  const std::string prefix = condition_.empty() ? "" : "+";
+  // Within a condition (a directory) without an index of its order, the condition's own index
+  // is the short way; the order's index would walk the whole catalogue's ties. A unary + keeps
+  // a column's collation but not its index.
+  const std::string prefix = condition_.empty() || orderIndexed_ ? "" : "+";
   return partsAfter(sortColumn_.empty() ? "" : prefix + sortColumn_, prefix + keyColumn_, down, anchorNull);
 }
 

@@ -84,7 +84,11 @@ class KeyWindow {
   std::string orderBy(bool reversed) const;
   std::string selectFrom(const std::string& condition) const;
   std::string within() const;  // the range's condition, ANDed; empty without one
-  bool coveredByIndex() const;
+  struct Plan {
+    bool covered = false;  // read from an index alone, no row of the table
+    bool ordered = false;  // one index range, already in the list's order
+  };
+  Plan planOfList() const;
   std::vector<std::string> rangeParts(std::vector<std::string> split) const;
   void bindParameters(SQLite::Statement& statement) const;
 
@@ -99,6 +103,8 @@ class KeyWindow {
   // A narrowed list whose keys lie close together: its first and last key, read as that range
   // of the table in key order.
   std::optional<std::pair<Key, Key>> range_;
+  // A narrowed list that one index holds in its order: every part of it is a range of that index.
+  bool orderIndexed_ = false;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // a count on its way asks whether this still is
   std::pair<std::int64_t, std::int64_t> askedAt_;          // the catalogue as the count was asked on
   std::shared_future<std::optional<std::int64_t>> asked_;  // the count on its way

@@ -86,25 +86,23 @@ CREATE TABLE System (
 )sql";
 
 // One B-tree lookup per natural identity: a site by host name, a directory by
-// (site, above, name), a file by (directory, site, name). Directory first in the file index
-// also serves the per-directory deleted marking and file lists. The list of every file can be
-// shown in seven orders; each has an index, so its first screen needs no sort of the catalogue.
+// (site, above, name), a file by (directory, name), whose directory gives its site. Directory
+// first in the file indexes also serves the per-directory deleted marking. The list of every
+// file and a directory's list can each be shown in seven orders; each order has an index of
+// its own for both, so a first screen, a count before a row and a page by OFFSET are each a
+// walk of one index range, never a sort. The identity index is the directory's list by name.
 constexpr const char* kCreateIndexes = R"sql(
 CREATE INDEX site_by_ipname      ON site (ipname);
 CREATE INDEX directory_by_parent ON directory (site, above, name);
 CREATE INDEX directory_by_above  ON directory (above);
-CREATE INDEX file_by_directory   ON file (directory, site, name);
 CREATE INDEX indexlink_by_index  ON IndexLink ("Index");
-CREATE INDEX file_by_name        ON file (name);
-CREATE INDEX file_by_date        ON file (date);
-CREATE INDEX file_by_dsc         ON file (dsc);
-CREATE INDEX file_by_userdsc     ON file (userdsc);
-CREATE INDEX file_by_deleted     ON file (deleted);
-CREATE INDEX file_by_retrieve    ON file (retrieve);
-CREATE INDEX file_by_new         ON file (new);
 )sql";
 
 }  // namespace
+
+std::string createFileIndexSql(const FileIndex& index) {
+  return std::string("CREATE INDEX ") + index.name + " ON file (" + index.columns + ")";
+}
 
 void insertDesignSettingsRow(SQLite::Database& db, bool preparedRow) {
   SQLite::Statement insert(db, std::string("INSERT INTO System (") + (preparedRow ? "id, " : "") +
@@ -122,6 +120,8 @@ void createSchema(SQLite::Database& db) {
   SQLite::Transaction transaction(db);
   db.exec(kCreateTables);
   db.exec(kCreateIndexes);
+  db.exec(createFileIndexSql(kFileIdentityIndex));
+  for (const FileIndex& index : kListOrderIndexes) db.exec(createFileIndexSql(index));
   createSearchIndex(db);
   insertDesignSettingsRow(db, true);
   db.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));

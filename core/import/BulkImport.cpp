@@ -21,8 +21,11 @@ constexpr std::int64_t kFewestBulkLines = 20000;
 constexpr std::int64_t kImportCacheKiB = 8 * 1024;
 
 // An import gives a new file retrieve 0 and the largest key, and changes no file's retrieve:
-// each of its rows goes at the end of that index, which costs less than sorting it again.
-bool onlyAppendedTo(std::string_view index) { return index == "file_by_retrieve"; }
+// each of its rows goes at the end of that index, or of its directory's part of it, which costs
+// less than sorting it again.
+bool onlyAppendedTo(std::string_view index) {
+  return index == "file_by_retrieve" || index == "file_by_directory_retrieve";
+}
 
 // SQLite as built here overwrites every page it frees with zeros, which puts each page of a
 // dropped index into the rollback journal and writes it back: seconds for the order indexes of
@@ -83,7 +86,8 @@ ImportPageCache::~ImportPageCache() {
 ListOrderIndexesSetAside::ListOrderIndexesSetAside(SQLite::Database& db) : db_(db) {
   SQLite::Statement definition(db_, "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?1");
   std::vector<std::string> names;
-  for (const char* name : kListOrderIndexes) {
+  for (const FileIndex& index : kListOrderIndexes) {
+    const char* name = index.name;
     if (onlyAppendedTo(name)) continue;
     definition.bind(1, name);
     if (definition.executeStep() && !definition.getColumn(0).isNull()) {

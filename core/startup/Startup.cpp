@@ -33,7 +33,7 @@ void say(Messages& messages, std::string text, MessageStyle style = MessageStyle
 }
 
 // An older catalogue is upgraded once, with the progress window: indexing every file for the
-// search is the step that takes time.
+// search and building the file list's indexes are the steps that take time.
 // A search index that another program damaged is built again the same way.
 void upgradeOpenedCatalogue(Workspace& workspace, StartupWindow& window) {
   SQLite::Database& db = workspace.catalogue->db();
@@ -47,8 +47,14 @@ void upgradeOpenedCatalogue(Workspace& workspace, StartupWindow& window) {
     window.showWindow();
   };
   if (needsUpgrade(db)) {
-    show();
-    upgradeCatalogue(db, progress);
+    // Each long step says what it does from its first moment.
+    window.showWindow();
+    const auto sorting = [&window](std::int64_t built, std::int64_t total) {
+      window.setStatus(std::string(texts::kSortingFileLists) + " " + std::to_string(built) + " of " +
+                       std::to_string(total));
+      window.yieldToWindowSystem();
+    };
+    upgradeCatalogue(db, UpgradeProgress{progress, sorting});
   }
   if (searchIndexNeedsRepair(db)) {
     show();

@@ -6,6 +6,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <string>
+#include <vector>
 
 namespace foliot {
 namespace {
@@ -39,19 +40,44 @@ void addRetrievedAndMirror(SQLite::Database& db) {
   addColumn(db, "site", "mirror TEXT");
 }
 
-// Version 2: the search index, with every file indexed.
-void addSearchIndex(SQLite::Database& db, const SearchIndexProgress& progress) {
-  createSearchIndex(db);
-  catchUpSearchIndex(db, progress);
+bool hasIndex(SQLite::Database& db, const char* name) {
+  SQLite::Statement query(db, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?");
+  query.bind(1, name);
+  query.executeStep();
+  return query.getColumn(0).getInt() > 0;
 }
 
-using Step = void (*)(SQLite::Database&, const SearchIndexProgress&);
+// Version 5: a directory's list in each order is one range of an index. The identity index
+// loses the site (a directory's files share it) and so becomes the list by name.
+void addDirectoryOrderIndexes(SQLite::Database& db, const UpgradeProgress& progress) {
+  std::vector<FileIndex> added{kFileIdentityIndex};
+  for (const FileIndex& index : kListOrderIndexes) {
+    if (!hasIndex(db, index.name)) added.push_back(index);
+  }
+  const auto total = static_cast<std::int64_t>(added.size());
+  if (progress.indexes) progress.indexes(0, total);
+  db.exec(std::string("DROP INDEX IF EXISTS ") + kFileIdentityIndex.name);
+  std::int64_t built = 0;
+  for (const FileIndex& index : added) {
+    db.exec(createFileIndexSql(index));
+    if (progress.indexes) progress.indexes(++built, total);
+  }
+}
+
+// Version 2: the search index, with every file indexed.
+void addSearchIndex(SQLite::Database& db, const UpgradeProgress& progress) {
+  createSearchIndex(db);
+  catchUpSearchIndex(db, progress.search);
+}
+
+using Step = void (*)(SQLite::Database&, const UpgradeProgress&);
 
 // steps[i] raises a catalogue of version kOldestUpgradableVersion + i by one.
 const Step kSteps[] = {
     addSearchIndex,
-    [](SQLite::Database& db, const SearchIndexProgress&) { addSizesAndListingAnswers(db); },
-    [](SQLite::Database& db, const SearchIndexProgress&) { addRetrievedAndMirror(db); },
+    [](SQLite::Database& db, const UpgradeProgress&) { addSizesAndListingAnswers(db); },
+    [](SQLite::Database& db, const UpgradeProgress&) { addRetrievedAndMirror(db); },
+    addDirectoryOrderIndexes,
 };
 static_assert(std::size(kSteps) == kSchemaVersion - kOldestUpgradableVersion);
 
@@ -59,7 +85,11 @@ static_assert(std::size(kSteps) == kSchemaVersion - kOldestUpgradableVersion);
 
 bool needsUpgrade(SQLite::Database& db) { return version(db) < kSchemaVersion; }
 
-void upgradeCatalogue(SQLite::Database& db, const SearchIndexProgress& progress) {
+void upgradeCatalogue(SQLite::Database& db, const SearchIndexProgress& search) {
+  upgradeCatalogue(db, UpgradeProgress{search, {}});
+}
+
+void upgradeCatalogue(SQLite::Database& db, const UpgradeProgress& progress) {
   SearchWork work(db);
   // Read again under the write lock: another FOLIOT may have upgraded the catalogue first.
   for (int from = version(db); from >= kOldestUpgradableVersion && from < kSchemaVersion; ++from) {

@@ -5,6 +5,9 @@
 
 #include "core/catalogue/SearchIndex.h"
 
+#include <cstdint>
+#include <functional>
+
 namespace SQLite {
 class Database;
 }
@@ -14,8 +17,17 @@ namespace foliot {
 // The open catalogue is of an older version than this program's.
 bool needsUpgrade(SQLite::Database& db);
 
+// What the long steps report: the files indexed for the search, and the file list's indexes
+// built (done of total, from 0 of total). Either may throw to stop the upgrade.
+struct UpgradeProgress {
+  SearchIndexProgress search;
+  std::function<void(std::int64_t built, std::int64_t total)> indexes;
+};
+
 // Runs every step from the catalogue's version up. Nothing is done when another FOLIOT has
-// upgraded it meanwhile. The progress is that of the steps that index files.
-void upgradeCatalogue(SQLite::Database& db, const SearchIndexProgress& progress = {});
+// upgraded it meanwhile.
+void upgradeCatalogue(SQLite::Database& db, const UpgradeProgress& progress);
+// The same with the search index's progress alone.
+void upgradeCatalogue(SQLite::Database& db, const SearchIndexProgress& search = {});
 
 }  // namespace foliot

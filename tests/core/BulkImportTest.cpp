@@ -100,9 +100,23 @@ class BulkImportTest : public ::testing::Test {
   std::vector<std::string> duringImport;
 };
 
-const std::vector<std::string> kAllFileIndexes = {"file_by_date",     "file_by_deleted", "file_by_directory",
-                                                  "file_by_dsc",      "file_by_name",    "file_by_new",
-                                                  "file_by_retrieve", "file_by_userdsc"};
+const std::vector<std::string> kAllFileIndexes = {"file_by_date",
+                                                  "file_by_deleted",
+                                                  "file_by_directory",
+                                                  "file_by_directory_date",
+                                                  "file_by_directory_deleted",
+                                                  "file_by_directory_dsc",
+                                                  "file_by_directory_new",
+                                                  "file_by_directory_retrieve",
+                                                  "file_by_directory_userdsc",
+                                                  "file_by_dsc",
+                                                  "file_by_name",
+                                                  "file_by_new",
+                                                  "file_by_retrieve",
+                                                  "file_by_userdsc"};
+// Kept through a large import: the identity, and the retrieve marks' (their rows only go at the end).
+const std::vector<std::string> kBulkKeptIndexes = {"file_by_directory", "file_by_directory_retrieve",
+                                                   "file_by_retrieve"};
 
 // A listing of fewer lines than a bulk load pays for keeps the indexes row by row; a large one
 // loads with the identity index and the retrieve mark's (its rows only go at its end) alone. Both end with every index,
@@ -112,7 +126,7 @@ TEST_F(BulkImportTest, LargeListingLoadsWithoutTheOrderIndexesAndEndsWithEachOfT
     int lines;
     std::vector<std::string> indexesDuringImport;
   };
-  const Case cases[] = {{1000, kAllFileIndexes}, {25000, {"file_by_directory", "file_by_retrieve"}}};
+  const Case cases[] = {{1000, kAllFileIndexes}, {25000, kBulkKeptIndexes}};
   int version = 2;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines);
@@ -173,7 +187,7 @@ TEST_F(BulkImportTest, LargeImportNotCommittedLeavesTheCatalogueAsItWas) {
     watchIndexesDuringImport();
     if (c.arm) c.arm();
     EXPECT_EQ(import(listing, c.afterBody), c.run);
-    EXPECT_EQ(duringImport, (std::vector<std::string>{"file_by_directory", "file_by_retrieve"}));
+    EXPECT_EQ(duringImport, kBulkKeptIndexes);
     EXPECT_EQ(image(), before);
   }
 }

@@ -5,6 +5,7 @@
 #include "core/catalogue/ListCounter.h"
 #include "core/browse/FileListMode.h"
 #include "tests/support/CallQueue.h"
+#include "tests/support/StatementCounts.h"
 #include "tests/support/TestSupport.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -33,24 +34,6 @@ constexpr const char* kFill =
     "  CASE WHEN i % 7 = 0 THEN NULL WHEN i % 7 = 1 THEN '' ELSE 'U' || (i % 13) END, "
     "  -(i % 2), -(i % 3 = 1), -(i % 5 = 2) "
     "FROM n";
-
-// Result rows SQLite hands out on a connection while it is watched: what reading keys costs.
-class RowCounter {
- public:
-  explicit RowCounter(SQLite::Database& db) : db_(db) {
-    sqlite3_trace_v2(db_.getHandle(), SQLITE_TRACE_ROW, &RowCounter::onRow, this);
-  }
-  ~RowCounter() { sqlite3_trace_v2(db_.getHandle(), 0, nullptr, nullptr); }
-  std::int64_t rows() const { return rows_; }
-
- private:
-  static int onRow(unsigned, void* self, void*, void*) {
-    ++static_cast<RowCounter*>(self)->rows_;
-    return 0;
-  }
-  SQLite::Database& db_;
-  std::int64_t rows_ = 0;
-};
 
 class PagedList : public ::testing::Test {
  protected:
@@ -155,7 +138,7 @@ TEST_F(PagedList, FirstAndLastScreensReadAFewPages) {
       DataSource list("list");
       list.attach(&db());
       list.setRecordSource(fileListSource(10 + order, 0));
-      RowCounter counter(db());
+      test::RowCount counter(db());
       list.refresh();
       c.move(list);
       for (std::int64_t row = list.currentRow(); row < list.currentRow() + 40 && row < list.rowCount(); ++row) {
@@ -164,6 +147,62 @@ TEST_F(PagedList, FirstAndLastScreensReadAFewPages) {
       EXPECT_EQ(list.rowCount(), kFiles);
       EXPECT_LT(counter.rows(), kFiles / 2) << c.name << ", order " << order;
     }
+  }
+}
+
+// A directory's list in each order, its first screen, its last and a find of a row in its middle
+// (as a double-click into the directory does), each a range of one index: no sort of its files.
+TEST_F(PagedList, ADirectorysListInEveryOrderIsReadWithoutASort) {
+  for (int order = 0; order < 7; ++order) {
+    SCOPED_TRACE("order " + std::to_string(order));
+    const RecordSource source = fileListSource(order, 2);
+    const std::vector<Key> expected = wholeKeys(source);
+    const Key middle = expected[expected.size() / 2];
+    test::StatementCount sorts(db(), SQLITE_STMTSTATUS_SORT);
+    DataSource list("list");
+    list.attach(&db());
+    list.setRecordSource(source);
+    list.refresh();
+    const auto readScreen = [&list] {
+      for (std::int64_t row = list.currentRow(); row < list.currentRow() + 40 && row < list.rowCount(); ++row) {
+        list.row(row);
+      }
+    };
+    readScreen();
+    list.setCurrentRow(list.rowCount() - 1);
+    readScreen();
+    DataSource fresh("fresh");
+    fresh.attach(&db());
+    fresh.setRecordSource(source);
+    fresh.refresh();
+    ASSERT_TRUE(fresh.findKey(middle));
+    EXPECT_EQ(fresh.currentRow(), static_cast<std::int64_t>(expected.size() / 2));
+    EXPECT_EQ(list.currentKey(), expected.back());
+    EXPECT_EQ(sorts.total(), 0);
+  }
+}
+
+// A row near the start of a long directory's list is found by counting the few rows before it in
+// the order's index, not by a walk of every file of the directory.
+TEST_F(PagedList, ARowNearTheStartOfALongDirectoryIsFoundWithoutAWalkOfIt) {
+  constexpr int kDirectoryFiles = 20000;
+  db().exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+            std::to_string(kDirectoryFiles) +
+            ") INSERT INTO file (directory, site, name, date, dsc, userdsc, new, deleted, retrieve) "
+            "SELECT 9, 1, 'L' || (i * 7919 % 3000), '199' || (i % 10) || '-02-01', 'd' || (i * 31 % 997), "
+            "  'u' || (i % 89), -(i % 2), -(i % 3 = 1), -(i % 5 = 2) FROM n");
+  for (int order = 0; order < 7; ++order) {
+    SCOPED_TRACE("order " + std::to_string(order));
+    const RecordSource source = fileListSource(order, 9);
+    const std::vector<Key> expected = wholeKeys(source);
+    DataSource list("list");
+    list.attach(&db());
+    list.setRecordSource(source);
+    list.refresh();
+    test::StatementCount steps(db(), SQLITE_STMTSTATUS_VM_STEP);
+    ASSERT_TRUE(list.findKey(expected[3]));
+    EXPECT_EQ(list.currentRow(), 3);
+    EXPECT_LT(steps.total(), kDirectoryFiles);
   }
 }
 

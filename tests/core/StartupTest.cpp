@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace foliot {
 namespace {
@@ -72,6 +74,27 @@ TEST_F(StartupTest, EmptyCommandLineOpensTheCatalogueWithoutReadingSettings) {
   EXPECT_EQ(start(""), StartupNext::ShowMainWindow);
   EXPECT_TRUE(workspace.catalogue);
   EXPECT_EQ(window.showMainReads, 0);
+}
+
+// A catalogue of the version before the directory lists' indexes gains them at the start, the
+// progress window showing each one built.
+TEST_F(StartupTest, AnOlderCatalogueIsUpgradedWithTheIndexesBuiltShown) {
+  {
+    SQLite::Database db(dir.file("FOLIOT.mdb"), SQLite::OPEN_READWRITE);
+    db.exec(
+        "DROP INDEX file_by_directory_date; DROP INDEX file_by_directory_dsc; DROP INDEX file_by_directory_userdsc;"
+        "DROP INDEX file_by_directory_deleted; DROP INDEX file_by_directory_retrieve;"
+        "DROP INDEX file_by_directory_new; PRAGMA user_version = 4");
+  }
+  EXPECT_EQ(start(""), StartupNext::ShowMainWindow);
+  std::vector<std::string> expected;
+  for (int built = 0; built <= 7; ++built) {
+    expected.push_back(" Sorting the file lists... " + std::to_string(built) + " of 7");
+  }
+  EXPECT_EQ(window.statuses, expected);
+  EXPECT_EQ(window.shown, 1);
+  EXPECT_EQ(catalogueRows("SELECT count(*) FROM sqlite_master WHERE name LIKE 'file_by_directory%'"),
+            std::vector<std::string>{"7"});
 }
 
 TEST_F(StartupTest, RefusalsBeforeTheCatalogueIsTouched) {
