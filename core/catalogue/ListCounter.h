@@ -4,6 +4,8 @@
 // window never waits for a count. Each result is handed to the window's thread by the post the
 // counter was made with; a count whose asker has gone is skipped, or its result dropped.
 
+#include "core/catalogue/ReaderConnection.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -49,18 +51,13 @@ class ListCounter {
   };
   void run(std::stop_token stop);
   std::optional<std::int64_t> countOf(const Job& job);
-  sqlite3* connection(const std::string& path);
 
   Post post_;
   std::mutex mutex_;
   std::condition_variable_any wake_;
   std::deque<Job> jobs_;
-  // The counter's own, kept open between counts of the same catalogue so that its page cache
-  // stays warm; only its thread touches it.
-  sqlite3* db_ = nullptr;
-  std::string dbPath_;
-  std::uint64_t dbFile_[2] = {0, 0};  // device and inode of the file it opened
-  std::jthread thread_;               // last: it starts once the rest is there, and stops first
+  ReaderConnection connection_;  // the counter's own
+  std::jthread thread_;          // last: it starts once the rest is there, and stops first
 };
 
 }  // namespace foliot

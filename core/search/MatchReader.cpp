@@ -4,8 +4,6 @@
 
 #include <sqlite3.h>
 
-#include <sys/stat.h>
-
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -13,21 +11,11 @@
 namespace foliot {
 namespace {
 
-// As the catalogue's own connection waits out another FOLIOT's write.
-constexpr int kBusyTimeoutMs = 5000;
 // Keys read between two looks at whether the read is still wanted, should an interrupt come
 // between two statements and be lost.
 constexpr int kRowsBetweenLooks = 4096;
 
 using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
-
-bool identify(const std::string& path, std::uint64_t (&file)[2]) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return false;
-  file[0] = info.st_dev;
-  file[1] = info.st_ino;
-  return true;
-}
 
 }  // namespace
 
@@ -65,7 +53,7 @@ void MatchReader::run(std::stop_token stop) {
       std::unique_lock lock(mutex_);
       if (!wake_.wait(lock, stop, [this] { return next_.has_value(); })) {
         lock.unlock();
-        sqlite3_close(db_);
+        connection_.close();
         return;
       }
       job = std::move(*next_);
@@ -75,29 +63,8 @@ void MatchReader::run(std::stop_token stop) {
   }
 }
 
-sqlite3* MatchReader::connection(const std::string& path) {
-  // Another file put at the path since (a catalogue made afresh) is opened afresh.
-  std::uint64_t file[2] = {0, 0};
-  const bool known = identify(path, file);
-  if (db_ && dbPath_ == path && known && file[0] == dbFile_[0] && file[1] == dbFile_[1]) return db_;
-  sqlite3_close(db_);
-  db_ = nullptr;
-  dbPath_.clear();
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-    sqlite3_close(db);
-    return nullptr;
-  }
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  db_ = db;
-  dbPath_ = path;
-  dbFile_[0] = file[0];
-  dbFile_[1] = file[1];
-  return db_;
-}
-
 void MatchReader::read(const Job& job) {
-  sqlite3* db = connection(job.path);
+  sqlite3* db = connection_.to(job.path);
   if (!db) {
     if (current(job.number)) job.handover(0, std::nullopt);
     return;
@@ -130,7 +97,7 @@ void MatchReader::read(const Job& job) {
     }
     if (!current(job.number)) break;
     if (!ok || step != SQLITE_DONE) {
-      dbPath_.clear();  // opened afresh for the next read
+      connection_.forget();  // opened afresh for the next read
       job.handover(part, std::nullopt);
       break;
     }

@@ -6,6 +6,8 @@
 
 #include "core/catalogue/DataSource.h"
 
+#include "core/catalogue/ReaderConnection.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -45,19 +47,14 @@ class MatchReader {
   void run(std::stop_token stop);
   void read(const Job& job);
   bool current(std::uint64_t number);
-  sqlite3* connection(const std::string& path);
 
   std::mutex mutex_;
   std::condition_variable_any wake_;
   std::optional<Job> next_;
-  std::uint64_t number_ = 0;    // of the latest job; an older one stops
-  sqlite3* reading_ = nullptr;  // the connection of the job being read, for sqlite3_interrupt
-  // The reader's own: kept open between reads of the same catalogue, so that its page cache
-  // stays warm; only its thread touches it.
-  sqlite3* db_ = nullptr;
-  std::string dbPath_;
-  std::uint64_t dbFile_[2] = {0, 0};  // device and inode of the file it opened
-  std::jthread thread_;               // last: it starts once the rest is there, and stops first
+  std::uint64_t number_ = 0;     // of the latest job; an older one stops
+  sqlite3* reading_ = nullptr;   // the connection of the job being read, for sqlite3_interrupt
+  ReaderConnection connection_;  // the reader's own
+  std::jthread thread_;          // last: it starts once the rest is there, and stops first
 };
 
 }  // namespace foliot
