@@ -5,8 +5,8 @@
 //
 // AddressSanitizer still sees what instrumented code does with SQLite's memory, as with its
 // own allocator: only a block's asked-for bytes are addressable; the header before a block and
-// every freed block are poisoned; a freed block waits behind kQuarantine others of its size
-// before it is handed out again, so a read after a free finds poison. A block freed twice, or
+// every freed block are poisoned; a freed block waits behind kQuarantineBytes of others of its
+// size before it is handed out again, so a read after a free finds poison. A block freed twice, or
 // one SQLite never handed out, is a broken rule. Blocks larger than kLargest come from malloc.
 //
 // LeakSanitizer no longer sees SQLite's blocks, so they are counted: once the last connection
@@ -26,15 +26,16 @@
 
 namespace foliot::fuzz {
 
-// The heap's own code is no part of what is fuzzed: no coverage, and it reads its poisoned
+// The heap's own code is no part of what is fuzzed: no coverage or checks, and it reads its poisoned
 // headers itself.
-#define FOLIOT_HEAP_CODE __attribute__((no_sanitize("address", "coverage")))
+#define FOLIOT_HEAP_CODE __attribute__((no_sanitize("address", "undefined", "coverage")))
 
 class PoisonedSqliteHeap {
  public:
   static constexpr std::size_t kGranule = 16;
   static constexpr std::size_t kLargest = 8192;
-  static constexpr std::size_t kQuarantine = 256;
+  // Freed bytes of one size held back before its oldest block is handed out again.
+  static constexpr std::size_t kQuarantineBytes = 64 * 1024;
 
   // Hands SQLite this heap; before any other SQLite call.
   static void install() {
@@ -87,7 +88,7 @@ class PoisonedSqliteHeap {
   FOLIOT_HEAP_CODE static Header* carve(std::size_t klass) {
     State& s = state();
     FreeList& list = s.lists[klass];
-    if (list.length > kQuarantine) {
+    if (list.length * klass * kGranule > kQuarantineBytes) {
       Header* header = list.head;
       list.head = header->next;
       if (!list.head) list.tail = nullptr;
