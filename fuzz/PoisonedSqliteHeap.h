@@ -75,7 +75,7 @@ class PoisonedSqliteHeap {
   };
   // Never destroyed: SQLite may free its last blocks at exit.
   static State* const state_;
-  static State& state() { return *state_; }
+  FOLIOT_HEAP_CODE static State& state() { return *state_; }
 
   FOLIOT_HEAP_CODE static std::size_t classOf(std::size_t size) { return (size + kGranule - 1) / kGranule; }
 

@@ -215,6 +215,8 @@ struct Fixture {
     require(sqlite3_deserialize(db.getHandle(), "main", bytes, size, size,
                                 SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) == SQLITE_OK,
             "the prepared catalogue can be put into memory");
+    // As after a program's first import: no input's rollback then takes back a schema change.
+    foliot::createFoundFilesTable(db);
     prepared = everything(db);
     preparedImage = pageImage(db);
     input = memfd_create("index.txt", MFD_CLOEXEC);
