@@ -351,6 +351,23 @@ void loadAgain(SQLite::Database& db, foliot::StatementCache& statements, const s
   checkSound(db);
 }
 
+// A transaction rolled back when the block ends, through statements prepared once.
+class RolledBack {
+ public:
+  explicit RolledBack(SQLite::Database& db) : db_(db) { run("BEGIN"); }
+  ~RolledBack() { run("ROLLBACK"); }
+  RolledBack(const RolledBack&) = delete;
+  RolledBack& operator=(const RolledBack&) = delete;
+
+ private:
+  void run(const std::string& sql) {
+    SQLite::Statement& statement = prepared(db_, sql);
+    statement.exec();
+    statement.reset();
+  }
+  SQLite::Database& db_;
+};
+
 // Room for every page the in-memory catalogue holds at once: the prepared catalogue, and what a
 // listing of max_len bytes adds to it three times over.
 constexpr int kPageCacheSlots = 4096;
@@ -388,7 +405,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   try {
     {
-      SQLite::Transaction transaction(db);
+      const RolledBack transaction(db);
       const Import first = importOnce(db, fixture.statements, fixture.indexPath, {});
       checkFirstImport(first, inputHasNul);
       // An import that wrote nothing (a refused file, for one) left the catalogue as prepared.

@@ -197,9 +197,10 @@ bool Reconciler::enterDirectory(const std::string& path, const std::optional<std
 
   if (toMark_.empty()) {
     createFoundFilesTable(db_);
-    db_.exec(kClearFound);
+    statements_(kClearFound).exec();
+    statements_(kClearFound).reset();
   }
-  toMark_.emplace_back(navigation_.currentDirectory, db_.execAndGet(kLastFileKey).getInt64());
+  toMark_.emplace_back(navigation_.currentDirectory, firstKey(statements_(kLastFileKey)).value_or(0));
   return true;
 }
 
@@ -221,7 +222,8 @@ void Reconciler::finish() {
     mark.reset();
   }
   toMark_.clear();
-  db_.exec(kClearFound);
+  statements_(kClearFound).exec();
+  statements_(kClearFound).reset();
 }
 
 bool Reconciler::addDirectoryPath(const std::string& path, const std::string& title, const std::string& lastUpdated) {
