@@ -131,8 +131,7 @@ inline void checkMirrorPlace(const std::string& level) {
   const auto place = mirrorPlace(folder);
   if (!place) return;
   require(isHostName(place->host), "a mirror's site is a host name", place->host);
-  require(folder.find("/" + place->host) != std::string::npos, "a mirror's site is a level of its folder",
-          place->host);
+  require(folder.find("/" + place->host) != std::string::npos, "a mirror's site is a level of its folder", place->host);
   requireCataloguePath(place->path, "a mirror folder's directory is a catalogue path");
 }
 

@@ -39,8 +39,8 @@ class PoisonedSqliteHeap {
 
   // Hands SQLite this heap; before any other SQLite call.
   static void install() {
-    static const sqlite3_mem_methods methods{&allocate, &release, &reallocate, &sizeOf, &roundUp,
-                                             &initialise, &shutDown, nullptr};
+    static const sqlite3_mem_methods methods{&allocate, &release,    &reallocate, &sizeOf,
+                                             &roundUp,  &initialise, &shutDown,   nullptr};
     require(sqlite3_config(SQLITE_CONFIG_MALLOC, &methods) == SQLITE_OK, "SQLite takes the fuzz target's heap");
   }
 
@@ -52,9 +52,9 @@ class PoisonedSqliteHeap {
 
  private:
   struct Header {
-    Header* next;         // in its free list
-    std::uint32_t size;   // asked for
-    std::uint32_t mark;   // kLive or kFree
+    Header* next;        // in its free list
+    std::uint32_t size;  // asked for
+    std::uint32_t mark;  // kLive or kFree
   };
   static_assert(sizeof(Header) == kGranule);
   static constexpr std::uint32_t kLive = 0x5eed11fe, kFree = 0xdeadf1ee;
@@ -156,9 +156,7 @@ class PoisonedSqliteHeap {
     return moved;
   }
 
-  FOLIOT_HEAP_CODE static int sizeOf(void* block) {
-    return block ? static_cast<int>(headerOf(block)->size) : 0;
-  }
+  FOLIOT_HEAP_CODE static int sizeOf(void* block) { return block ? static_cast<int>(headerOf(block)->size) : 0; }
   FOLIOT_HEAP_CODE static int roundUp(int size) { return (size + 7) & ~7; }
   static int initialise(void*) { return SQLITE_OK; }
   static void shutDown(void*) {}

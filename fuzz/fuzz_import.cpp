@@ -17,7 +17,8 @@
 // adds no row and leaves every file of the directory listed, updated and not new.
 //
 // A catalogue whose pages are byte for byte those of one that passed these checks passes them
-// too: such a catalogue is compared, not checked again.
+// too: such a catalogue is compared, not checked again; nor is one after an import that never
+// began a write. SQLite's memory comes from a heap the sanitizer still watches.
 
 #include "core/catalogue/Catalogue.h"
 #include "core/catalogue/Schema.h"
@@ -110,8 +111,7 @@ SQLite::Statement& prepared(SQLite::Database& db, const std::string& sql) {
   return *statement;
 }
 
-std::vector<std::string> rows(SQLite::Database& db, const std::string& sql) {
-  SQLite::Statement& query = prepared(db, sql);
+std::vector<std::string> allRows(SQLite::Statement& query) {
   std::vector<std::string> out;
   while (query.executeStep()) {
     std::string row;
@@ -124,6 +124,8 @@ std::vector<std::string> rows(SQLite::Database& db, const std::string& sql) {
   query.reset();
   return out;
 }
+
+std::vector<std::string> rows(SQLite::Database& db, const std::string& sql) { return allRows(prepared(db, sql)); }
 
 std::int64_t count(SQLite::Database& db, const std::string& sql) {
   SQLite::Statement& query = prepared(db, sql);
@@ -181,16 +183,7 @@ std::vector<std::string> rowsOfImage(const std::string& image, const std::string
                               static_cast<sqlite3_int64>(image.size()), SQLITE_DESERIALIZE_FREEONCLOSE) == SQLITE_OK,
           "a catalogue image can be opened");
   SQLite::Statement query(copy, sql);
-  std::vector<std::string> out;
-  while (query.executeStep()) {
-    std::string row;
-    for (int c = 0; c < query.getColumnCount(); ++c) {
-      if (c) row += '|';
-      row += query.getColumn(c).isNull() ? "NULL" : query.getColumn(c).getString();
-    }
-    out.push_back(row);
-  }
-  return out;
+  return allRows(query);
 }
 
 struct Fixture {
@@ -205,7 +198,8 @@ struct Fixture {
   Fixture() {
     const std::string path = (foliot::fuzz::workFolder() / "FOLIOT.mdb").string();
     foliot::writePreparedCatalogue(path);
-    // Opened as the program opens it, then copied into memory page by page.
+    // Opened as the program opens it, copied into memory page by page, and handed to SQLite's
+    // memory file, whose pages can be read in place.
     foliot::Catalogue catalogue(path);
     SQLite::Database copy(":memory:", SQLite::OPEN_READWRITE);
     SQLite::Backup(copy, catalogue.db()).executeStep();
@@ -340,8 +334,7 @@ void loadAgain(SQLite::Database& db, foliot::StatementCache& statements, const s
   require(
       accepted.counters.sitesAdded == 0 && accepted.counters.directoriesAdded == 0 && accepted.counters.filesAdded == 0,
       "loading the same listing again adds nothing");
-  require(count(db, "SELECT count(*) FROM file") == filesBefore,
-          "loading the same listing again adds no file");
+  require(count(db, "SELECT count(*) FROM file") == filesBefore, "loading the same listing again adds no file");
   require(accepted.navigation.currentDirectory == first.navigation.currentDirectory,
           "the same listing lands in the same directory");
   const std::string directory = std::to_string(accepted.navigation.currentDirectory);
