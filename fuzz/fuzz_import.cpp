@@ -17,7 +17,8 @@
 // adds no row and leaves every file of the directory listed, updated and not new.
 //
 // A catalogue whose pages are byte for byte those of one that passed these checks passes them
-// too: such a catalogue is compared, not checked again.
+// too: such a catalogue is compared, not checked again; nor is one after an import that never
+// began a write. SQLite's memory comes from a heap the sanitizer still watches.
 
 #include "core/catalogue/Catalogue.h"
 #include "core/catalogue/Schema.h"
@@ -28,6 +29,7 @@
 #include "core/ports/ImportProgress.h"
 #include "core/ports/ScriptedMessages.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/PoisonedSqliteHeap.h"
 
 #include <SQLiteCpp/Backup.h>
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -109,8 +111,7 @@ SQLite::Statement& prepared(SQLite::Database& db, const std::string& sql) {
   return *statement;
 }
 
-std::vector<std::string> rows(SQLite::Database& db, const std::string& sql) {
-  SQLite::Statement& query = prepared(db, sql);
+std::vector<std::string> allRows(SQLite::Statement& query) {
   std::vector<std::string> out;
   while (query.executeStep()) {
     std::string row;
@@ -123,6 +124,8 @@ std::vector<std::string> rows(SQLite::Database& db, const std::string& sql) {
   query.reset();
   return out;
 }
+
+std::vector<std::string> rows(SQLite::Database& db, const std::string& sql) { return allRows(prepared(db, sql)); }
 
 std::int64_t count(SQLite::Database& db, const std::string& sql) {
   SQLite::Statement& query = prepared(db, sql);
@@ -150,25 +153,37 @@ std::vector<std::string> everything(SQLite::Database& db) {
   return all;
 }
 
-// The catalogue's pages as they stand, inside a transaction or out of it. Two equal images are
-// the same catalogue, down to its free pages and every index.
-std::string pageImage(SQLite::Database& db) {
+// The catalogue lives in SQLite's memory file (sqlite3_deserialize), so its pages can be read
+// where they lie. Inside a transaction the changed pages are in the page cache first: they are
+// written out to the memory file before it is read (the journal still holds what a rollback
+// needs). Two equal images are the same catalogue, down to its free pages and every index.
+std::string_view pages(SQLite::Database& db) {
+  require(sqlite3_db_cacheflush(db.getHandle()) == SQLITE_OK, "the catalogue's changed pages can be written out");
   sqlite3_int64 size = 0;
-  unsigned char* bytes = sqlite3_serialize(db.getHandle(), "main", &size, 0);
-  require(bytes != nullptr, "the catalogue's pages can be read");
-  std::string image(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
-  sqlite3_free(bytes);
-  return image;
+  const unsigned char* bytes = sqlite3_serialize(db.getHandle(), "main", &size, SQLITE_SERIALIZE_NOCOPY);
+  require(bytes != nullptr && size >= 0, "the catalogue's pages can be read");
+  return {reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)};
 }
 
-bool imageIs(SQLite::Database& db, const std::string& image) {
-  sqlite3_int64 size = 0;
-  unsigned char* bytes = sqlite3_serialize(db.getHandle(), "main", &size, 0);
-  require(bytes != nullptr, "the catalogue's pages can be read");
-  const bool same =
-      static_cast<std::size_t>(size) == image.size() && std::memcmp(bytes, image.data(), image.size()) == 0;
-  sqlite3_free(bytes);
-  return same;
+std::string pageImage(SQLite::Database& db) { return std::string(pages(db)); }
+
+bool imageIs(SQLite::Database& db, const std::string& image) { return pages(db) == image; }
+
+// Whether the connection has written anything since its transaction began: a deferred
+// transaction takes its write lock only with its first write.
+bool hasWritten(SQLite::Database& db) { return sqlite3_txn_state(db.getHandle(), "main") == SQLITE_TXN_WRITE; }
+
+// The rows of a query on a catalogue image, read in a connection of its own.
+std::vector<std::string> rowsOfImage(const std::string& image, const std::string& sql) {
+  SQLite::Database copy(":memory:", SQLite::OPEN_READWRITE);
+  auto* bytes = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
+  require(bytes != nullptr, "a catalogue image can be copied");
+  std::memcpy(bytes, image.data(), image.size());
+  require(sqlite3_deserialize(copy.getHandle(), "main", bytes, static_cast<sqlite3_int64>(image.size()),
+                              static_cast<sqlite3_int64>(image.size()), SQLITE_DESERIALIZE_FREEONCLOSE) == SQLITE_OK,
+          "a catalogue image can be opened");
+  SQLite::Statement query(copy, sql);
+  return allRows(query);
 }
 
 struct Fixture {
@@ -181,14 +196,21 @@ struct Fixture {
   std::string indexPath;
 
   Fixture() {
-    // More and larger lookaside slots, set before the connection has used any: most of SQLite's
-    // small allocations then skip malloc.
-    sqlite3_db_config(db.getHandle(), SQLITE_DBCONFIG_LOOKASIDE, nullptr, 1200, 1000);
     const std::string path = (foliot::fuzz::workFolder() / "FOLIOT.mdb").string();
     foliot::writePreparedCatalogue(path);
-    // Opened as the program opens it, then copied into memory page by page.
+    // Opened as the program opens it, copied into memory page by page, and handed to SQLite's
+    // memory file, whose pages can be read in place.
     foliot::Catalogue catalogue(path);
-    SQLite::Backup(db, catalogue.db()).executeStep();
+    SQLite::Database copy(":memory:", SQLite::OPEN_READWRITE);
+    SQLite::Backup(copy, catalogue.db()).executeStep();
+    sqlite3_int64 size = 0;
+    unsigned char* bytes = sqlite3_serialize(copy.getHandle(), "main", &size, 0);
+    require(bytes != nullptr, "the prepared catalogue's pages can be read");
+    require(sqlite3_deserialize(db.getHandle(), "main", bytes, size, size,
+                                SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) == SQLITE_OK,
+            "the prepared catalogue can be put into memory");
+    // As after a program's first import: no input's rollback then takes back a schema change.
+    foliot::createFoundFilesTable(db);
     prepared = everything(db);
     preparedImage = pageImage(db);
     input = memfd_create("index.txt", MFD_CLOEXEC);
@@ -287,10 +309,9 @@ void checkFirstImport(const Import& run, bool inputHasNul) {
 
 void loadAgain(SQLite::Database& db, foliot::StatementCache& statements, const std::string& path, const Import& first) {
   using foliot::ImportOutcome;
-  const auto files = [&] { return rows(db, "SELECT * FROM file ORDER BY file"); };
-  const std::vector<std::string> before = files();
+  static const std::string kFiles = "SELECT * FROM file ORDER BY file";
   // The catalogue passed every check just now: a declined load that leaves each page as it was
-  // leaves it as sound.
+  // leaves every file, and the catalogue as sound.
   const std::string soundImage = pageImage(db);
 
   const Import declined = importOnce(db, statements, path, {false});
@@ -299,8 +320,11 @@ void loadAgain(SQLite::Database& db, foliot::StatementCache& statements, const s
               (declined.result.outcome == ImportOutcome::Completed && declined.flags.abort == 1),
           "declining the second load stops the import");
   require(declined.files == 0, "a declined load hands no file on");
-  require(files() == before, "a declined load changes no file");
-  if (!imageIs(db, soundImage)) checkSound(db);
+  if (!imageIs(db, soundImage)) {
+    require(rows(db, kFiles) == rowsOfImage(soundImage, kFiles), "a declined load changes no file");
+    checkSound(db);
+  }
+  const std::int64_t filesBefore = count(db, "SELECT count(*) FROM file");
 
   const Import accepted = importOnce(db, statements, path, {true});
   require(accepted.questions == 1, "loading the same listing again asks once");
@@ -310,8 +334,7 @@ void loadAgain(SQLite::Database& db, foliot::StatementCache& statements, const s
   require(
       accepted.counters.sitesAdded == 0 && accepted.counters.directoriesAdded == 0 && accepted.counters.filesAdded == 0,
       "loading the same listing again adds nothing");
-  require(count(db, "SELECT count(*) FROM file") == static_cast<std::int64_t>(before.size()),
-          "loading the same listing again adds no file");
+  require(count(db, "SELECT count(*) FROM file") == filesBefore, "loading the same listing again adds no file");
   require(accepted.navigation.currentDirectory == first.navigation.currentDirectory,
           "the same listing lands in the same directory");
   const std::string directory = std::to_string(accepted.navigation.currentDirectory);
@@ -321,6 +344,23 @@ void loadAgain(SQLite::Database& db, foliot::StatementCache& statements, const s
   checkSound(db);
 }
 
+// A transaction rolled back when the block ends, through statements prepared once.
+class RolledBack {
+ public:
+  explicit RolledBack(SQLite::Database& db) : db_(db) { run("BEGIN"); }
+  ~RolledBack() { run("ROLLBACK"); }
+  RolledBack(const RolledBack&) = delete;
+  RolledBack& operator=(const RolledBack&) = delete;
+
+ private:
+  void run(const std::string& sql) {
+    SQLite::Statement& statement = prepared(db_, sql);
+    statement.exec();
+    statement.reset();
+  }
+  SQLite::Database& db_;
+};
+
 // Room for every page the in-memory catalogue holds at once: the prepared catalogue, and what a
 // listing of max_len bytes adds to it three times over.
 constexpr int kPageCacheSlots = 4096;
@@ -328,18 +368,21 @@ constexpr int kPageCacheSlots = 4096;
 }  // namespace
 
 // SQLite itself is not what is checked here, and its allocations are most of the allocator's
-// work: its pages come from one buffer instead, and it keeps no memory statistics and takes no
-// locks (the target has one thread). The memory SQLite hands to the import (text of a column,
-// for one) still comes from the sanitizer's allocator.
+// work: its pages come from one buffer instead, its other blocks from a heap of free lists that
+// the sanitizer still watches, and it keeps no memory statistics and takes no locks (the target
+// has one thread).
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   int headerBytes = 0;
   sqlite3_config(SQLITE_CONFIG_PCACHE_HDRSZ, &headerBytes);
   const int slotBytes = 4096 + headerBytes;
   static std::vector<std::uint8_t> pages(static_cast<std::size_t>(slotBytes) * kPageCacheSlots);
+  foliot::fuzz::PoisonedSqliteHeap::install();
   require(sqlite3_config(SQLITE_CONFIG_PAGECACHE, pages.data(), slotBytes, kPageCacheSlots) == SQLITE_OK &&
               sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK &&
               sqlite3_config(SQLITE_CONFIG_SINGLETHREAD) == SQLITE_OK,
           "SQLite takes the fuzz target's memory settings");
+  // Runs after the catalogue's connection has closed, at the normal end of a run.
+  std::atexit(foliot::fuzz::PoisonedSqliteHeap::checkAllFree);
   return 0;
 }
 
@@ -355,11 +398,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   try {
     {
-      SQLite::Transaction transaction(db);
+      const RolledBack transaction(db);
       const Import first = importOnce(db, fixture.statements, fixture.indexPath, {});
       checkFirstImport(first, inputHasNul);
-      // An import that left every page as prepared (a refused file, for one) left it as sound.
-      if (!imageIs(db, fixture.preparedImage)) checkSound(db);
+      // An import that wrote nothing (a refused file, for one) left the catalogue as prepared.
+      if (hasWritten(db)) checkSound(db);
       if (first.result.outcome == foliot::ImportOutcome::Completed && first.directories == 1) {
         loadAgain(db, fixture.statements, fixture.indexPath, first);
       }

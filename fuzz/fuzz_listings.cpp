@@ -4,13 +4,15 @@
 // Rules: names are not empty and hold no line feed; names, descriptions and paths are UTF-8; a
 // date is a real calendar date YYYY-MM-DD; a size is not negative; a path resolved against a
 // top directory is a catalogue path (one leading "/", no empty, "." or ".." level); reading is
-// repeatable.
+// repeatable. The whole input also goes, as a file, through recognition and the reading into an
+// import (ListingFileChecks.h), and its first lines, as folders, through the mirror layout.
 
 #include "core/import/LineReader.h"
 #include "core/import/TextDecoding.h"
 #include "core/listings/ListingPaths.h"
 #include "core/listings/Readers.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/ListingFileChecks.h"
 
 #include <cstdint>
 #include <string>
@@ -95,5 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const foliot::ListingFormat format : foliot::kReaderFormats) {
     require(readAll(format, lines) == readAll(format, lines), "reading is repeatable");
   }
+  static foliot::fuzz::MemoryFile file;
+  file.write(data, size);
+  foliot::fuzz::checkListingFile(file.path());
+  for (std::size_t i = 0; i < lines.size() && i < 8; ++i) foliot::fuzz::checkMirrorPlace(lines[i]);
   return 0;
 }

@@ -40,9 +40,11 @@ real=../shared/data/real-listings
 # Absolute: the workers start inside their target's folder.
 work=$PWD/build-fuzz/work
 
-# Longest input per target: a few header or file lines; for the reader and the import, enough
-# for whole listings (the reader's target also shifts every input across its buffer's end).
-declare -A max_len=([line_reader]=8192 [header]=4096 [file_line]=4096 [import]=8192 [listings]=8192)
+# Longest input per target: a few header or file lines; for the reader and the listings, enough
+# for whole listings (the reader's target also shifts every input across its buffer's end). The
+# import's faults so far needed one or two lines (185 bytes at most); 4 KiB holds a header and
+# some 80 file lines, and each line more is one more file reconciled three times.
+declare -A max_len=([line_reader]=8192 [header]=4096 [file_line]=4096 [import]=4096 [listings]=8192)
 declare -A dict=([line_reader]="" [header]=$PWD/fuzz/index.dict [file_line]=$PWD/fuzz/index.dict [import]=$PWD/fuzz/index.dict [listings]="")
 
 seed() {
@@ -63,7 +65,7 @@ seed() {
       [ -f "$f" ] || continue
       { printf '**  Index of %s in ~ftp/pub/%s at real.example [192.0.2.99]  **\n**  Last Updated: 01/01/95  **\n\n' \
           "$(basename "$f")" "$(basename "$f")"
-        head -c 6000 "$f"; } >"$corpus/indexed-$(basename "$f")"
+        head -c $((max_len[import] - 256)) "$f"; } >"$corpus/indexed-$(basename "$f")"
     done
   fi
 }

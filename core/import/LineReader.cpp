@@ -33,7 +33,8 @@ bool LineReader::open(const std::string& path) {
     return false;
   }
   ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-  buffer_.resize(kBufferSize);
+  // Never cleared: only the bytes a read put there are looked at.
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
   begin_ = end_ = 0;
   atEnd_ = false;
   lineCount_ = 0;
@@ -50,7 +51,7 @@ bool LineReader::fill() {
   begin_ = 0;
   end_ = 0;
   for (;;) {
-    const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+    const ssize_t n = ::read(fd_, buffer_.get(), kBufferSize);
     if (n > 0) {
       end_ = static_cast<std::size_t>(n);
       return true;
@@ -80,7 +81,7 @@ LineReader::Result LineReader::next(std::string& line) {
       if (!fill()) return Result::NotText;
       if (atEnd_) break;
     }
-    const char* start = buffer_.data() + begin_;
+    const char* start = buffer_.get() + begin_;
     const std::size_t available = end_ - begin_;
     const void* lf = std::memchr(start, '\n', available);
     const std::size_t take = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : available;

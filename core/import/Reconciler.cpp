@@ -31,9 +31,7 @@ constexpr const char* kSetLastUpdated = "UPDATE directory SET lastup = ? WHERE d
 // of marked first and then updated again.
 constexpr const char* kNoteFound = "INSERT OR IGNORE INTO temp.import_found (file) VALUES (?)";
 constexpr const char* kClearFound = "DELETE FROM temp.import_found";
-constexpr const char* kStartFound =
-    "CREATE TEMP TABLE IF NOT EXISTS import_found (file INTEGER PRIMARY KEY); "
-    "DELETE FROM temp.import_found";
+constexpr const char* kCreateFound = "CREATE TEMP TABLE IF NOT EXISTS import_found (file INTEGER PRIMARY KEY)";
 constexpr const char* kLastFileKey = "SELECT coalesce(max(file), 0) FROM file";
 // A file already marked keeps its row as it is.
 constexpr const char* kMarkFilesDeleted =
@@ -51,6 +49,12 @@ constexpr const char* kUpdateFile =
 constexpr const char* kInsertFile =
     "INSERT INTO file (site, directory, date, name, dsc, userdsc, deleted, new, size) "
     "VALUES (?1, ?2, ?3, ?4, ?5, ?5, 0, -1, ?6)";
+
+}  // namespace
+
+void createFoundFilesTable(SQLite::Database& db) { db.exec(kCreateFound); }
+
+namespace {
 
 std::optional<Key> firstKey(SQLite::Statement& query) {
   std::optional<Key> key;
@@ -191,8 +195,12 @@ bool Reconciler::enterDirectory(const std::string& path, const std::optional<std
   if (!checkAlreadyLoaded(navigation_.currentDirectory, lastUpdated)) return false;
   progress_.setStatus(std::string(texts::kGotDirectory) + (title ? *title : path));
 
-  if (toMark_.empty()) db_.exec(kStartFound);
-  toMark_.emplace_back(navigation_.currentDirectory, db_.execAndGet(kLastFileKey).getInt64());
+  if (toMark_.empty()) {
+    createFoundFilesTable(db_);
+    statements_(kClearFound).exec();
+    statements_(kClearFound).reset();
+  }
+  toMark_.emplace_back(navigation_.currentDirectory, firstKey(statements_(kLastFileKey)).value_or(0));
   return true;
 }
 
@@ -214,7 +222,8 @@ void Reconciler::finish() {
     mark.reset();
   }
   toMark_.clear();
-  db_.exec(kClearFound);
+  statements_(kClearFound).exec();
+  statements_(kClearFound).reset();
 }
 
 bool Reconciler::addDirectoryPath(const std::string& path, const std::string& title, const std::string& lastUpdated) {

@@ -26,6 +26,12 @@ namespace foliot {
 class ImportProgress;
 class Messages;
 
+// The connection's table of the files an import found; each import makes it when it is
+// missing. A connection that runs imports in transactions it rolls back makes it first, outside
+// them: a rollback that takes back a change of the schema makes SQLite read the whole schema
+// again and prepare every statement anew.
+void createFoundFilesTable(SQLite::Database& db);
+
 class Reconciler : public ImportReceiver {
  public:
   // statements: a cache lent by a caller that runs many imports on one connection; without
