@@ -26,9 +26,10 @@ namespace foliot {
 // The rows of the first screen of a list, and more.
 inline constexpr int kSearchFirstScreenRows = 40;
 
-// A first screen is found among the files the index names when they are fewer than this, and
-// by walking the list's order file by file when they are more.
-inline constexpr int kSearchFewCandidates = 20000;
+// Candidates kept for a first screen: with fewer, the first screen is found among them (by
+// testing each, or by walking the list's order and reading only those met); with more, by
+// walking the list's order and testing file after file.
+inline constexpr int kSearchManyCandidates = 50000;
 
 // Every match, for a list and the File page: the columns and table of the all-files list
 // (fileListSource), ordered as the all-files list of order % 10 orders them (0 name, 1 date
@@ -39,5 +40,12 @@ RecordSource searchSource(const std::string& term, int order, SQLite::Database* 
 // The first `rows` rows of the same list, in the same order, found without going through every
 // match: shown first, while the whole list is read.
 RecordSource searchSource(const std::string& term, int order, int rows, SQLite::Database* db = nullptr);
+
+// Both of the above from one look at the index: the first screen and every match.
+struct SearchLists {
+  RecordSource firstScreen;
+  RecordSource all;
+};
+SearchLists searchLists(const std::string& term, int order, int rows, SQLite::Database* db = nullptr);
 
 }  // namespace foliot

@@ -274,24 +274,30 @@ TEST_F(SearchTest, TheTermIsBoundNeverPartOfTheStatement) {
   }
 }
 
-// A first screen is found one of two ways: among the candidates when they are few, by walking
-// the list's order when they are many. Both must give the first rows of the whole list.
+// A first screen is found one of three ways: by testing every candidate, by walking the list's
+// order among the candidates, by walking it testing every file. Each must give the first rows
+// of the whole list, whichever order, and whether the term's trigrams are looked up all or the
+// rarest only.
 TEST_F(SearchTest, FirstScreenIsTheStartOfTheWholeListForCommonAndRareTerms) {
-  const int files = kSearchFewCandidates + 2000;
+  const int files = kSearchManyCandidates + 2000;
   {
     SQLite::Transaction transaction(db());
     SQLite::Statement insert(db(),
                              "INSERT INTO file (directory, site, name, date, dsc, userdsc, deleted, retrieve, new) "
                              "VALUES (1, 1, ?, ?, ?, ?, ?, ?, ?)");
     for (int i = 0; i < files; ++i) {
-      // Names and dates in another order than the keys; most files share a word, a few hold a
-      // rare one, and many hold the trigrams of "abcd" but not side by side.
+      // Names and dates in another order than the keys. Every name holds "zip" (too many
+      // candidates to keep); most files share a word and some a pair of them (candidates kept,
+      // matching densely); a few hold a rare word; many hold the trigrams of "abcd" but not side
+      // by side, and some those of "pqrs tuv" (candidates kept, matching sparsely).
       const int scrambled = (i * 7919) % files;
       insert.bind(1, "F" + std::to_string(scrambled) + ".ZIP");
       insert.bind(2, "199" + std::to_string(i % 10) + "-0" + std::to_string(1 + i % 9) + "-1" + std::to_string(i % 7));
       std::string dsc = i % 10 < 8 ? "common utility" : "other tool";
+      if (i % 3 == 0) dsc += " text editor";
       if (i % 997 == 0) dsc += " rare gem";
       dsc += i % 2000 == 0 ? " abcd" : " abcxbcd";
+      if (i % 5 == 0) dsc += i % 1500 == 0 ? " pqrs tuv" : " pqr tuvqrs";
       insert.bind(3, dsc);
       insert.bind(4, i % 3 == 0 ? dsc : "mine");
       insert.bind(5, i % 5 == 0 ? -1 : 0);
@@ -303,11 +309,15 @@ TEST_F(SearchTest, FirstScreenIsTheStartOfTheWholeListForCommonAndRareTerms) {
     transaction.commit();
   }
   catchUpSearchIndex(db());
-  for (const std::string term : {"common", "rare gem", "abcd", "no such thing", "co"}) {
+  for (const std::string term :
+       {"common", "zip", "text editor", "rare gem", "abcd", "pqrs tuv", "no such thing", "co", "editor utility"}) {
     for (int order = 0; order < 7; ++order) {
       const Keys want = expected(db(), term, order);
-      EXPECT_EQ(keysOf(db(), searchSource(term, order, kSearchFirstScreenRows)), firstOf(want, kSearchFirstScreenRows))
-          << term << ", order " << order;
+      for (SQLite::Database* rarest : {static_cast<SQLite::Database*>(nullptr), &db()}) {
+        EXPECT_EQ(keysOf(db(), searchSource(term, order, kSearchFirstScreenRows, rarest)),
+                  firstOf(want, kSearchFirstScreenRows))
+            << term << ", order " << order << (rarest ? ", rarest trigrams" : "");
+      }
     }
   }
   EXPECT_EQ(keysOf(db(), searchSource("abcd", 0)).size(), static_cast<std::size_t>((files + 1999) / 2000));
