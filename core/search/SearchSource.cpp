@@ -137,49 +137,58 @@ constexpr const char* kCandidates =
     "UNION ALL SELECT file FROM file_search_pending "
     "UNION ALL SELECT file FROM file WHERE file > (SELECT indexed FROM file_search_state)";
 
-// A candidate costs a row read and the LIKE test (about 2.7 us); a step of the walk along the
-// order's index that only looks the key up among the candidates costs about a ninth of that.
-constexpr int kTestPerIndexStep = 9;
-// Candidates tested to guess which share of them holds the term.
+// What each way to a first screen costs, in steps of a walk along an order's index that looks
+// each key up among the candidates (about 0.3 us here): a candidate read from the index and
+// kept costs about two, one more to look keys up among, and a row read and tested with LIKE
+// about nine.
+constexpr int kKeepCandidate = 2;
+constexpr int kLookUpAmong = 1;
+constexpr int kTestRow = 9;
+// Candidates read and tested first, to guess how many there are and how many match.
 constexpr int kSampledCandidates = 256;
 
 // The keys of the first `rows` matches in the list's order (the term's trigram query ?1, its
-// LIKE pattern ?2), found the cheapest of three ways; the two others have a limit of 0, so
-// that they end before they read, and the last sort puts the rows of the one that ran in order.
-// - Every candidate tested and sorted: when they are few, or when so few of them match that a
-//   walk along the order would go far before it met `rows` of them.
-// - The order's index walked, each key looked up among the candidates, and only the candidates
-//   met read and tested: when the candidates, all of them known, match densely enough.
-// - The order walked with each file tested: when the candidates are too many to keep; the
-//   matches are then common and met soon.
+// LIKE pattern ?2), found the cheapest of three ways; the other two have a limit of 0, so that
+// they end before they read, and the last sort puts the rows of the one that ran in order.
+// - "test": every candidate read, tested and sorted, when they are few or match sparsely.
+// - "look": the order's index walked, each key looked up among the candidates kept, and only
+//   the candidates met read and tested, when they are many and match densely enough.
+// - "walk": the order walked with each file tested, when matches are so common that it meets
+//   `rows` of them soon, or when the candidates are more than can be kept.
+// The guess comes from the first candidates (in key order): how far among the keys they reach
+// says how many there are, and how many of them match says how far a walk goes for `rows`.
 std::string firstScreenOfMatches(const Order& order, int rows) {
   const std::string many = std::to_string(kSearchManyCandidates);
+  const std::string sampled = std::to_string(kSampledCandidates);
   const std::string n = std::to_string(rows);
   const std::string key = order.column + std::string(" AS k");
   const char* direction = order.descending ? " DESC" : "";
   auto limitWhen = [&](const char* way) {
-    return " LIMIT (SELECT CASE WHEN way = " + std::string(way) + " THEN " + n + " ELSE 0 END FROM how)";
+    return " LIMIT (SELECT CASE WHEN way = '" + std::string(way) + "' THEN " + n + " ELSE 0 END FROM how)";
   };
-  // A walk meets `rows` matches after about rows * files / matches steps, matches being the
-  // candidates times the share of the sample that holds the term; it is taken when those steps
-  // cost less than testing every candidate.
-  const std::string walkIsCheaper = "share * size * size * " + std::to_string(kTestPerIndexStep) + " > " + n +
-                                    ".0 * (SELECT max(1, max(file)) FROM file)";
-  return std::string("WITH candidate AS MATERIALIZED (SELECT file FROM (") + kCandidates + ") LIMIT " + many +
-         "), counted AS MATERIALIZED (SELECT count(*) AS size FROM candidate), "
-         "sampled AS MATERIALIZED (SELECT count(*) * 1.0 / max(1, min(size, " +
-         std::to_string(kSampledCandidates) +
-         ")) AS share FROM counted, (SELECT f.file FROM (SELECT file FROM candidate LIMIT (SELECT CASE WHEN size < " +
-         many + " THEN " + std::to_string(kSampledCandidates) +
-         " ELSE 0 END FROM counted)) AS c CROSS JOIN file AS f ON f.file = c.file WHERE " + likeTest("f.", 2) +
-         ")), how AS MATERIALIZED (SELECT CASE WHEN size >= " + many + " THEN 'walk' WHEN " + walkIsCheaper +
-         " THEN 'look' ELSE 'test' END AS way FROM counted, sampled) " +
+  const std::string walk = "steps * " + std::to_string(kTestRow);
+  const std::string look = "candidates * " + std::to_string(kKeepCandidate + kLookUpAmong) + " + steps";
+  const std::string test = "candidates * " + std::to_string(kKeepCandidate + kTestRow);
+  return std::string("WITH sample AS MATERIALIZED (SELECT count(*) AS seen, max(c.file) AS last, total(") +
+         likeTest("f.", 2) + ") AS hits FROM (SELECT file FROM (" + kCandidates + ") LIMIT " + sampled +
+         ") AS c CROSS JOIN file AS f ON f.file = c.file), "
+         "guess AS MATERIALIZED (SELECT CASE WHEN seen < " +
+         sampled + " THEN seen ELSE " + sampled +
+         ".0 * (SELECT max(1, max(file)) FROM file) / max(1, last) END AS candidates, " + n +
+         ".0 * max(1, last) / max(0.5, hits) AS steps FROM sample), "
+         "candidate AS MATERIALIZED (SELECT file FROM (" +
+         kCandidates + ") LIMIT " + many +
+         "), "
+         // Kept only when the walk is not the cheapest; all of them or none.
+         "how AS MATERIALIZED (SELECT CASE WHEN " +
+         walk + " <= min(" + look + ", " + test + ") THEN 'walk' WHEN (SELECT count(*) FROM candidate) >= " + many +
+         " THEN 'walk' WHEN " + look + " < " + test + " THEN 'look' ELSE 'test' END AS way FROM guess) " +
          "SELECT file FROM (SELECT file, k FROM (SELECT f.file AS file, f." + key +
          " FROM candidate AS c CROSS JOIN file AS f ON f.file = c.file WHERE " + likeTest("f.", 2) +
-         orderBy(order, "f.") + limitWhen("'test'") + ") " + "UNION ALL SELECT file, k FROM (SELECT file, " + key +
-         " FROM file WHERE +file IN candidate AND " + likeTest("", 2) + orderBy(order, "") + limitWhen("'look'") +
-         ") " + "UNION ALL SELECT file, k FROM (SELECT file, " + key + " FROM file WHERE " + likeTest("", 2) +
-         orderBy(order, "") + limitWhen("'walk'") + ")) " + "ORDER BY k" + direction + ", file" + direction;
+         orderBy(order, "f.") + limitWhen("test") + ") UNION ALL SELECT file, k FROM (SELECT file, " + key +
+         " FROM file WHERE +file IN candidate AND " + likeTest("", 2) + orderBy(order, "") + limitWhen("look") +
+         ") UNION ALL SELECT file, k FROM (SELECT file, " + key + " FROM file WHERE " + likeTest("", 2) +
+         orderBy(order, "") + limitWhen("walk") + ")) ORDER BY k" + direction + ", file" + direction;
 }
 
 struct Statements {

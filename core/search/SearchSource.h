@@ -26,10 +26,10 @@ namespace foliot {
 // The rows of the first screen of a list, and more.
 inline constexpr int kSearchFirstScreenRows = 40;
 
-// Candidates kept for a first screen: with fewer, the first screen is found among them (by
-// testing each, or by walking the list's order and reading only those met); with more, by
-// walking the list's order and testing file after file.
-inline constexpr int kSearchManyCandidates = 50000;
+// Candidates kept at most for a first screen: with fewer, it may be found among them (by
+// testing each, or by walking the list's order and reading only those met); with more, it is
+// found by walking the list's order and testing file after file.
+inline constexpr int kSearchManyCandidates = 100000;
 
 // Every match, for a list and the File page: the columns and table of the all-files list
 // (fileListSource), ordered as the all-files list of order % 10 orders them (0 name, 1 date

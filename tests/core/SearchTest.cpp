@@ -279,17 +279,18 @@ TEST_F(SearchTest, TheTermIsBoundNeverPartOfTheStatement) {
 // of the whole list, whichever order, and whether the term's trigrams are looked up all or the
 // rarest only.
 TEST_F(SearchTest, FirstScreenIsTheStartOfTheWholeListForCommonAndRareTerms) {
-  const int files = kSearchManyCandidates + 2000;
+  const int files = 30000;
   {
     SQLite::Transaction transaction(db());
     SQLite::Statement insert(db(),
                              "INSERT INTO file (directory, site, name, date, dsc, userdsc, deleted, retrieve, new) "
                              "VALUES (1, 1, ?, ?, ?, ?, ?, ?, ?)");
     for (int i = 0; i < files; ++i) {
-      // Names and dates in another order than the keys. Every name holds "zip" (too many
-      // candidates to keep); most files share a word and some a pair of them (candidates kept,
-      // matching densely); a few hold a rare word; many hold the trigrams of "abcd" but not side
-      // by side, and some those of "pqrs tuv" (candidates kept, matching sparsely).
+      // Names and dates in another order than the keys. Every name holds "zip" and most files
+      // a common word or two (matches met soon along any order); a few hold a rare word; some
+      // hold the trigrams of "mnop" and fewer those of "ghij", a share of them side by side
+      // (candidates that match too sparsely for a walk, the latter too few to be worth keeping);
+      // all hold the trigrams of "abcd" and some those of "pqrs tuv", seldom side by side.
       const int scrambled = (i * 7919) % files;
       insert.bind(1, "F" + std::to_string(scrambled) + ".ZIP");
       insert.bind(2, "199" + std::to_string(i % 10) + "-0" + std::to_string(1 + i % 9) + "-1" + std::to_string(i % 7));
@@ -298,6 +299,8 @@ TEST_F(SearchTest, FirstScreenIsTheStartOfTheWholeListForCommonAndRareTerms) {
       if (i % 997 == 0) dsc += " rare gem";
       dsc += i % 2000 == 0 ? " abcd" : " abcxbcd";
       if (i % 5 == 0) dsc += i % 1500 == 0 ? " pqrs tuv" : " pqr tuvqrs";
+      if (i % 15 == 0 || i % 100 == 0) dsc += i % 100 == 0 ? " mnop" : " mnoxnop";
+      if (i % 120 == 0 || i % 500 == 0) dsc += i % 500 == 0 ? " ghij" : " ghixhij";
       insert.bind(3, dsc);
       insert.bind(4, i % 3 == 0 ? dsc : "mine");
       insert.bind(5, i % 5 == 0 ? -1 : 0);
@@ -309,8 +312,8 @@ TEST_F(SearchTest, FirstScreenIsTheStartOfTheWholeListForCommonAndRareTerms) {
     transaction.commit();
   }
   catchUpSearchIndex(db());
-  for (const std::string term :
-       {"common", "zip", "text editor", "rare gem", "abcd", "pqrs tuv", "no such thing", "co", "editor utility"}) {
+  for (const std::string term : {"common", "zip", "text editor", "mnop", "ghij", "rare gem", "abcd", "pqrs tuv",
+                                 "no such thing", "co", "editor utility"}) {
     for (int order = 0; order < 7; ++order) {
       const Keys want = expected(db(), term, order);
       for (SQLite::Database* rarest : {static_cast<SQLite::Database*>(nullptr), &db()}) {
@@ -321,6 +324,34 @@ TEST_F(SearchTest, FirstScreenIsTheStartOfTheWholeListForCommonAndRareTerms) {
     }
   }
   EXPECT_EQ(keysOf(db(), searchSource("abcd", 0)).size(), static_cast<std::size_t>((files + 1999) / 2000));
+}
+
+// Files not in the index yet are all candidates: after a big import, before the catch-up, they
+// are more than a first screen keeps, and the first screen must still reach the matches past
+// those kept, though the first candidates hold none and so seem few.
+TEST_F(SearchTest, FirstScreenReachesMatchesBeyondTheCandidatesItKeeps) {
+  const auto addFiles = [&](int count, int needles) {
+    db().exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(count) +
+              ") INSERT INTO file (directory, site, name, date, dsc, deleted, retrieve, new) SELECT 1, 1, "
+              "CASE WHEN i > " +
+              std::to_string(count - needles) +
+              " THEN printf('A%06d.ZIP', (i * 7) % 1000) "
+              "ELSE printf('F%06d.ZIP', i) END, printf('1995-%02d-%02d', 1 + i % 12, 1 + i % 28), "
+              "CASE WHEN i > " +
+              std::to_string(count - needles) +
+              " THEN 'a needle here' ELSE 'plain hay' END, "
+              "-(i % 5 = 0), -(i % 7 = 0), -(i % 11 = 0) FROM n");
+  };
+  addFiles(5000, 0);
+  catchUpSearchIndex(db());
+  addFiles(kSearchManyCandidates + 5000, 100);
+  for (int order = 0; order < 7; ++order) {
+    const Keys want = expected(db(), "needle", order);
+    ASSERT_EQ(want.size(), 100u);
+    EXPECT_EQ(keysOf(db(), searchSource("needle", order, kSearchFirstScreenRows)),
+              firstOf(want, kSearchFirstScreenRows))
+        << "order " << order;
+  }
 }
 
 TEST_F(SearchTest, ListsOfDifferentTermsNeverShareTheirKeys) {
