@@ -11,7 +11,9 @@
 //
 // Given the catalogue, a term of two words or more is looked up by its rarest trigrams only:
 // intersecting every trigram of two common words costs more than testing the few more files
-// that the rarest three let through. How rare each is, is guessed from a sample of its files.
+// that the rarest three let through. How rare each is, is guessed from a sample of its files;
+// the three share no character of the term where it allows, since trigrams side by side in one
+// word are held by much the same files.
 
 #include "core/catalogue/DataSource.h"
 
