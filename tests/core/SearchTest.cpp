@@ -13,6 +13,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 
@@ -350,6 +351,34 @@ TEST_F(SearchTest, FirstScreenReachesMatchesBeyondTheCandidatesItKeeps) {
     ASSERT_EQ(want.size(), 100u);
     EXPECT_EQ(keysOf(db(), searchSource("needle", order, kSearchFirstScreenRows)),
               firstOf(want, kSearchFirstScreenRows))
+        << "order " << order;
+  }
+}
+
+// The rarest trigrams of "editor viewer" here are those of the rare word side by side, held by
+// the same files; the three looked up share no character, so that they narrow the candidates.
+TEST_F(SearchTest, TwoWordsAreLookedUpByRareTrigramsThatShareNoCharacter) {
+  db().exec(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+      "INSERT INTO file (directory, site, name, dsc) SELECT 1, 1, printf('F%04d.ZIP', i), CASE "
+      "WHEN i % 30 = 0 THEN 'editor viewer' WHEN i % 6 = 0 THEN 'color viewer' WHEN i % 2 = 0 THEN 'viewer tool' "
+      "ELSE 'plain text' END FROM n");
+  catchUpSearchIndex(db());
+  const std::string term = "editor viewer";
+  const std::string query = searchSource(term, 0, kSearchFirstScreenRows, &db()).parameters.at(0);
+  std::vector<std::size_t> starts;
+  for (std::size_t quote = query.find('"'); quote != std::string::npos; quote = query.find('"', quote + 5)) {
+    const std::size_t at = term.find(query.substr(quote + 1, 3));
+    ASSERT_NE(at, std::string::npos) << query;
+    starts.push_back(at);
+  }
+  ASSERT_EQ(starts.size(), 3u) << query;
+  std::sort(starts.begin(), starts.end());
+  EXPECT_GE(starts[1], starts[0] + 3) << query;
+  EXPECT_GE(starts[2], starts[1] + 3) << query;
+  for (int order = 0; order < 7; ++order) {
+    EXPECT_EQ(keysOf(db(), searchSource(term, order, kSearchFirstScreenRows, &db())),
+              firstOf(expected(db(), term, order), kSearchFirstScreenRows))
         << "order " << order;
   }
 }
