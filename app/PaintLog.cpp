@@ -1,5 +1,6 @@
 #include "PaintLog.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -16,6 +17,15 @@ PaintLog::PaintLog(const QString& path) : QObject(qApp), file_(path) {
   file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
 }
 
+QString PaintLog::milliseconds(const QElapsedTimer& since) {
+  return QString::number(static_cast<double>(since.nsecsElapsed()) / 1e6, 'f', 2);
+}
+
+void PaintLog::write(const QString& line) {
+  file_.write(line.toUtf8());
+  file_.flush();
+}
+
 bool PaintLog::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyPress:
@@ -29,22 +39,38 @@ bool PaintLog::eventFilter(QObject* watched, QEvent* event) {
                                  ? "key " + QKeySequence(static_cast<QKeyEvent*>(event)->keyCombination()).toString()
                                  : QString("click");
         if (what_.isEmpty() || input->timestamp() != stamp_ || what != what_) {
+          if (event->type() == QEvent::KeyPress) {
+            fieldWhat_ = what;
+            shownWhat_ = what;
+            shownTitle_ = grid_ ? grid_->window()->windowTitle() : QString();
+            fieldSince_.start();
+          }
           what_ = what;
           stamp_ = input->timestamp();
           since_.start();
         }
       }
       break;
-    case QEvent::Paint:
-      if (!what_.isEmpty() && watched->parent() && watched->parent()->objectName() == "grdfiles" &&
-          qobject_cast<QTableView*>(watched->parent())) {
-        const QString line =
-            QString("%1\t%2\n").arg(what_).arg(static_cast<double>(since_.nsecsElapsed()) / 1e6, 0, 'f', 2);
-        file_.write(line.toUtf8());
-        file_.flush();
+    case QEvent::Paint: {
+      auto* grid = watched->parent() && watched->parent()->objectName() == "grdfiles"
+                       ? qobject_cast<QTableView*>(watched->parent())
+                       : nullptr;
+      const int rows = grid && grid->model() ? grid->model()->rowCount() : 0;
+      if (grid) grid_ = grid;
+      if (grid && !what_.isEmpty()) {
+        write(QString("%1\t%2\t%3\n").arg(what_).arg(milliseconds(since_)).arg(rows));
         what_.clear();
       }
+      if (grid && !shownWhat_.isEmpty() && grid->window()->windowTitle() != shownTitle_) {
+        write(QString("shown %1\t%2\t%3\n").arg(shownWhat_).arg(milliseconds(fieldSince_)).arg(rows));
+        shownWhat_.clear();
+      }
+      if (!fieldWhat_.isEmpty() && watched->objectName() == "txtSearch") {
+        write(QString("field %1\t%2\n").arg(fieldWhat_).arg(milliseconds(fieldSince_)));
+        fieldWhat_.clear();
+      }
       break;
+    }
     default: break;
   }
   return false;

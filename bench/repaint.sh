@@ -110,7 +110,7 @@ python3 - "$log" <<'PY'
 import statistics, sys
 rows = {}
 for line in open(sys.argv[1]):
-    label, order, what, ms = line.rstrip("\n").split("\t")
+    label, order, what, ms = line.rstrip("\n").split("\t")[:4]
     kind = "All Files (Return)" if what == "key Return" else what
     rows.setdefault((order, kind), {}).setdefault(label, []).append(float(ms))
 names = ["name", "date", "dsc", "userdsc", "new", "deleted", "retrieve"]  # the menu's order

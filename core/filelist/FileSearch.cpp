@@ -54,7 +54,8 @@ void searchFiles(Workspace& ws, const std::string& term) {
 }
 
 std::vector<RecordSource> searchSources(const std::string& term, int fileListMode, SQLite::Database* db) {
-  return {searchSource(term, fileListMode % 10, kSearchFirstScreenRows, db), searchSource(term, fileListMode % 10, db)};
+  SearchLists lists = searchLists(term, fileListMode % 10, kSearchFirstScreenRows, db);
+  return {std::move(lists.firstScreen), std::move(lists.all)};
 }
 
 void showSearchMatches(DataSources& data, WindowTexts& window, const std::string& term, const RecordSource& source,

@@ -57,25 +57,46 @@ std::string ftsString(const std::string& text) {
 constexpr int kSampleFiles = 200;
 constexpr std::size_t kRarestTrigrams = 3;
 
-std::vector<std::string> rarestFirst(SQLite::Database& db, std::vector<std::string> trigrams) {
+struct Trigram {
+  std::string text;
+  std::size_t at = 0;  // the character it starts at in the term
+  double density = 0;  // guessed share of the files that hold it
+};
+
+// The rarest trigrams, taken so that none shares a character of the term with another where
+// the term allows: trigrams side by side in one word are held by much the same files, so a
+// second from "editor" narrows the candidates little, while one from "viewer" narrows them much.
+std::vector<std::string> rarest(SQLite::Database& db, std::vector<Trigram> trigrams) {
   const double mark = static_cast<double>(db.execAndGet("SELECT max(1, indexed) FROM file_search_state").getInt64());
   SQLite::Statement sample(db,
                            "SELECT count(*), max(rowid) FROM (SELECT rowid FROM file_search WHERE file_search MATCH ?1 "
                            "LIMIT " +
                                std::to_string(kSampleFiles) + ")");
-  std::vector<std::pair<double, std::string>> ranked;
-  for (std::string& trigram : trigrams) {
-    sample.bind(1, ftsString(trigram));
+  for (Trigram& trigram : trigrams) {
+    sample.bind(1, ftsString(trigram.text));
     sample.executeStep();
     const auto files = static_cast<double>(sample.getColumn(0).getInt64());
     const auto last = static_cast<double>(sample.getColumn(1).getInt64());
     sample.reset();
-    ranked.emplace_back(files < kSampleFiles ? files / mark : files / std::max(1.0, last), std::move(trigram));
+    trigram.density = files < kSampleFiles ? files / mark : files / std::max(1.0, last);
   }
-  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  trigrams.clear();
-  for (auto& [density, trigram] : ranked) trigrams.push_back(std::move(trigram));
-  return trigrams;
+  std::stable_sort(trigrams.begin(), trigrams.end(),
+                   [](const Trigram& a, const Trigram& b) { return a.density < b.density; });
+  std::vector<const Trigram*> chosen;
+  auto apart = [&](const Trigram& t) {
+    return std::all_of(chosen.begin(), chosen.end(),
+                       [&](const Trigram* c) { return t.at + 3 <= c->at || c->at + 3 <= t.at; });
+  };
+  for (const bool overlapping : {false, true}) {
+    for (const Trigram& t : trigrams) {
+      if (chosen.size() == kRarestTrigrams) break;
+      if (std::find(chosen.begin(), chosen.end(), &t) == chosen.end() && (overlapping || apart(t)))
+        chosen.push_back(&t);
+    }
+  }
+  std::vector<std::string> texts;
+  for (const Trigram* t : chosen) texts.push_back(t->text);
+  return texts;
 }
 
 // The index query for a term of three characters or more: each of its trigrams, as an FTS5
@@ -84,8 +105,13 @@ std::vector<std::string> rarestFirst(SQLite::Database& db, std::vector<std::stri
 std::string trigramQuery(const std::string& term, const std::vector<std::size_t>& starts, SQLite::Database* db) {
   std::vector<std::string> trigrams = trigramsOf(term, starts);
   if (db && term.find(' ') != std::string::npos && trigrams.size() > kRarestTrigrams) {
-    trigrams = rarestFirst(*db, std::move(trigrams));
-    trigrams.resize(kRarestTrigrams);
+    std::vector<Trigram> placed;
+    for (std::size_t c = 0; c + 3 < starts.size(); ++c) {
+      std::string text = term.substr(starts[c], starts[c + 3] - starts[c]);
+      const bool seen = std::any_of(placed.begin(), placed.end(), [&](const Trigram& t) { return t.text == text; });
+      if (!seen) placed.push_back({std::move(text), c, 0});
+    }
+    trigrams = rarest(*db, std::move(placed));
   }
   std::string query;
   for (const std::string& trigram : trigrams) query += (query.empty() ? "" : " AND ") + ftsString(trigram);
@@ -110,6 +136,60 @@ constexpr const char* kCandidates =
     "AND rowid NOT IN (SELECT file FROM file_search_pending) "
     "UNION ALL SELECT file FROM file_search_pending "
     "UNION ALL SELECT file FROM file WHERE file > (SELECT indexed FROM file_search_state)";
+
+// What each way to a first screen costs, in steps of a walk along an order's index that looks
+// each key up among the candidates (about 0.3 us here): a candidate read from the index and
+// kept costs about two, one more to look keys up among, and a row read and tested with LIKE
+// about nine.
+constexpr int kKeepCandidate = 2;
+constexpr int kLookUpAmong = 1;
+constexpr int kTestRow = 9;
+// Candidates read and tested first, to guess how many there are and how many match.
+constexpr int kSampledCandidates = 256;
+
+// The keys of the first `rows` matches in the list's order (the term's trigram query ?1, its
+// LIKE pattern ?2), found the cheapest of three ways; the other two have a limit of 0, so that
+// they end before they read, and the last sort puts the rows of the one that ran in order.
+// - "test": every candidate read, tested and sorted, when they are few or match sparsely.
+// - "look": the order's index walked, each key looked up among the candidates kept, and only
+//   the candidates met read and tested, when they are many and match densely enough.
+// - "walk": the order walked with each file tested, when matches are so common that it meets
+//   `rows` of them soon, or when the candidates are more than can be kept.
+// The guess comes from the first candidates (in key order): how far among the keys they reach
+// says how many there are, and how many of them match says how far a walk goes for `rows`.
+std::string firstScreenOfMatches(const Order& order, int rows) {
+  const std::string many = std::to_string(kSearchManyCandidates);
+  const std::string sampled = std::to_string(kSampledCandidates);
+  const std::string n = std::to_string(rows);
+  const std::string key = order.column + std::string(" AS k");
+  const char* direction = order.descending ? " DESC" : "";
+  auto limitWhen = [&](const char* way) {
+    return " LIMIT (SELECT CASE WHEN way = '" + std::string(way) + "' THEN " + n + " ELSE 0 END FROM how)";
+  };
+  const std::string walk = "steps * " + std::to_string(kTestRow);
+  const std::string look = "candidates * " + std::to_string(kKeepCandidate + kLookUpAmong) + " + steps";
+  const std::string test = "candidates * " + std::to_string(kKeepCandidate + kTestRow);
+  return std::string("WITH sample AS MATERIALIZED (SELECT count(*) AS seen, max(c.file) AS last, total(") +
+         likeTest("f.", 2) + ") AS hits FROM (SELECT file FROM (" + kCandidates + ") LIMIT " + sampled +
+         ") AS c CROSS JOIN file AS f ON f.file = c.file), "
+         "guess AS MATERIALIZED (SELECT CASE WHEN seen < " +
+         sampled + " THEN seen ELSE " + sampled +
+         ".0 * (SELECT max(1, max(file)) FROM file) / max(1, last) END AS candidates, " + n +
+         ".0 * max(1, last) / max(0.5, hits) AS steps FROM sample), "
+         "candidate AS MATERIALIZED (SELECT file FROM (" +
+         kCandidates + ") LIMIT " + many +
+         "), "
+         // Kept only when the walk is not the cheapest; all of them or none.
+         "how AS MATERIALIZED (SELECT CASE WHEN " +
+         walk + " <= min(" + look + ", " + test + ") THEN 'walk' WHEN (SELECT count(*) FROM candidate) >= " + many +
+         " THEN 'walk' WHEN " + look + " < " + test + " THEN 'look' ELSE 'test' END AS way FROM guess) " +
+         "SELECT file FROM (SELECT file, k FROM (SELECT f.file AS file, f." + key +
+         " FROM candidate AS c CROSS JOIN file AS f ON f.file = c.file WHERE " + likeTest("f.", 2) +
+         orderBy(order, "f.") + limitWhen("test") + ") UNION ALL SELECT file, k FROM (SELECT file, " + key +
+         " FROM file WHERE +file IN candidate AND " + likeTest("", 2) + orderBy(order, "") + limitWhen("look") +
+         ") UNION ALL SELECT file, k FROM (SELECT file, " + key + " FROM file WHERE " + likeTest("", 2) +
+         orderBy(order, "") + limitWhen("walk") + ")) ORDER BY k" + direction + ", file" + direction;
+}
 
 struct Statements {
   std::string keys;         // every matching file's key, in the list's order
@@ -140,21 +220,7 @@ Statements statements(const std::string& term, const Order& order, int rows, SQL
                               ") AS c CROSS JOIN file AS f ON f.file = c.file WHERE " + likeTest("f.", 2);
   s.unordered = matched;
   s.keys = matched + orderBy(order, "f.");
-  // Of the two lists below one runs: that of the candidates if they are few, that of the order
-  // walked file by file if not. The other has a limit of 0, so that it ends before it reads.
-  // Either gives at most `rows` rows, which the last sort puts in order.
-  const std::string k = std::to_string(kSearchFewCandidates);
-  const std::string n = std::to_string(rows);
-  const std::string key = order.column + std::string(" AS k");
-  const char* direction = order.descending ? " DESC" : "";
-  s.firstScreen = std::string("WITH candidate AS MATERIALIZED (SELECT file FROM (") + kCandidates + ") LIMIT " + k +
-                  "), few AS MATERIALIZED (SELECT count(*) < " + k + " AS yes FROM candidate) " +
-                  "SELECT file FROM (SELECT file, k FROM (SELECT f.file AS file, f." + key +
-                  " FROM candidate AS c CROSS JOIN file AS f ON f.file = c.file WHERE " + likeTest("f.", 2) +
-                  orderBy(order, "f.") + " LIMIT (SELECT CASE WHEN yes THEN " + n + " ELSE 0 END FROM few)) " +
-                  "UNION ALL SELECT file, k FROM (SELECT file, " + key + " FROM file WHERE " + likeTest("", 2) +
-                  orderBy(order, "") + " LIMIT (SELECT CASE WHEN yes THEN 0 ELSE " + n + " END FROM few))) " +
-                  "ORDER BY k" + direction + ", file" + direction;
+  s.firstScreen = firstScreenOfMatches(order, rows);
   return s;
 }
 
@@ -180,6 +246,12 @@ RecordSource searchSource(const std::string& term, int order, int rows, SQLite::
   const Order o = fileListOrder(order);
   Statements s = statements(term, o, rows, db);
   return source(s, s.firstScreen);
+}
+
+SearchLists searchLists(const std::string& term, int order, int rows, SQLite::Database* db) {
+  const Order o = fileListOrder(order);
+  Statements s = statements(term, o, rows, db);
+  return {source(s, s.firstScreen), source(s, s.keys)};
 }
 
 }  // namespace foliot

@@ -11,7 +11,9 @@
 //
 // Given the catalogue, a term of two words or more is looked up by its rarest trigrams only:
 // intersecting every trigram of two common words costs more than testing the few more files
-// that the rarest three let through. How rare each is, is guessed from a sample of its files.
+// that the rarest three let through. How rare each is, is guessed from a sample of its files;
+// the three share no character of the term where it allows, since trigrams side by side in one
+// word are held by much the same files.
 
 #include "core/catalogue/DataSource.h"
 
@@ -26,9 +28,10 @@ namespace foliot {
 // The rows of the first screen of a list, and more.
 inline constexpr int kSearchFirstScreenRows = 40;
 
-// A first screen is found among the files the index names when they are fewer than this, and
-// by walking the list's order file by file when they are more.
-inline constexpr int kSearchFewCandidates = 20000;
+// Candidates kept at most for a first screen: with fewer, it may be found among them (by
+// testing each, or by walking the list's order and reading only those met); with more, it is
+// found by walking the list's order and testing file after file.
+inline constexpr int kSearchManyCandidates = 100000;
 
 // Every match, for a list and the File page: the columns and table of the all-files list
 // (fileListSource), ordered as the all-files list of order % 10 orders them (0 name, 1 date
@@ -39,5 +42,12 @@ RecordSource searchSource(const std::string& term, int order, SQLite::Database* 
 // The first `rows` rows of the same list, in the same order, found without going through every
 // match: shown first, while the whole list is read.
 RecordSource searchSource(const std::string& term, int order, int rows, SQLite::Database* db = nullptr);
+
+// Both of the above from one look at the index: the first screen and every match.
+struct SearchLists {
+  RecordSource firstScreen;
+  RecordSource all;
+};
+SearchLists searchLists(const std::string& term, int order, int rows, SQLite::Database* db = nullptr);
 
 }  // namespace foliot

@@ -13,6 +13,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 
@@ -274,24 +275,33 @@ TEST_F(SearchTest, TheTermIsBoundNeverPartOfTheStatement) {
   }
 }
 
-// A first screen is found one of two ways: among the candidates when they are few, by walking
-// the list's order when they are many. Both must give the first rows of the whole list.
+// A first screen is found one of three ways: by testing every candidate, by walking the list's
+// order among the candidates, by walking it testing every file. Each must give the first rows
+// of the whole list, whichever order, and whether the term's trigrams are looked up all or the
+// rarest only.
 TEST_F(SearchTest, FirstScreenIsTheStartOfTheWholeListForCommonAndRareTerms) {
-  const int files = kSearchFewCandidates + 2000;
+  const int files = 30000;
   {
     SQLite::Transaction transaction(db());
     SQLite::Statement insert(db(),
                              "INSERT INTO file (directory, site, name, date, dsc, userdsc, deleted, retrieve, new) "
                              "VALUES (1, 1, ?, ?, ?, ?, ?, ?, ?)");
     for (int i = 0; i < files; ++i) {
-      // Names and dates in another order than the keys; most files share a word, a few hold a
-      // rare one, and many hold the trigrams of "abcd" but not side by side.
+      // Names and dates in another order than the keys. Every name holds "zip" and most files
+      // a common word or two (matches met soon along any order); a few hold a rare word; some
+      // hold the trigrams of "mnop" and fewer those of "ghij", a share of them side by side
+      // (candidates that match too sparsely for a walk, the latter too few to be worth keeping);
+      // all hold the trigrams of "abcd" and some those of "pqrs tuv", seldom side by side.
       const int scrambled = (i * 7919) % files;
       insert.bind(1, "F" + std::to_string(scrambled) + ".ZIP");
       insert.bind(2, "199" + std::to_string(i % 10) + "-0" + std::to_string(1 + i % 9) + "-1" + std::to_string(i % 7));
       std::string dsc = i % 10 < 8 ? "common utility" : "other tool";
+      if (i % 3 == 0) dsc += " text editor";
       if (i % 997 == 0) dsc += " rare gem";
       dsc += i % 2000 == 0 ? " abcd" : " abcxbcd";
+      if (i % 5 == 0) dsc += i % 1500 == 0 ? " pqrs tuv" : " pqr tuvqrs";
+      if (i % 15 == 0 || i % 100 == 0) dsc += i % 100 == 0 ? " mnop" : " mnoxnop";
+      if (i % 120 == 0 || i % 500 == 0) dsc += i % 500 == 0 ? " ghij" : " ghixhij";
       insert.bind(3, dsc);
       insert.bind(4, i % 3 == 0 ? dsc : "mine");
       insert.bind(5, i % 5 == 0 ? -1 : 0);
@@ -303,14 +313,74 @@ TEST_F(SearchTest, FirstScreenIsTheStartOfTheWholeListForCommonAndRareTerms) {
     transaction.commit();
   }
   catchUpSearchIndex(db());
-  for (const std::string term : {"common", "rare gem", "abcd", "no such thing", "co"}) {
+  for (const std::string term : {"common", "zip", "text editor", "mnop", "ghij", "rare gem", "abcd", "pqrs tuv",
+                                 "no such thing", "co", "editor utility"}) {
     for (int order = 0; order < 7; ++order) {
       const Keys want = expected(db(), term, order);
-      EXPECT_EQ(keysOf(db(), searchSource(term, order, kSearchFirstScreenRows)), firstOf(want, kSearchFirstScreenRows))
-          << term << ", order " << order;
+      for (SQLite::Database* rarest : {static_cast<SQLite::Database*>(nullptr), &db()}) {
+        EXPECT_EQ(keysOf(db(), searchSource(term, order, kSearchFirstScreenRows, rarest)),
+                  firstOf(want, kSearchFirstScreenRows))
+            << term << ", order " << order << (rarest ? ", rarest trigrams" : "");
+      }
     }
   }
   EXPECT_EQ(keysOf(db(), searchSource("abcd", 0)).size(), static_cast<std::size_t>((files + 1999) / 2000));
+}
+
+// Files not in the index yet are all candidates: after a big import, before the catch-up, they
+// are more than a first screen keeps, and the first screen must still reach the matches past
+// those kept, though the first candidates hold none and so seem few.
+TEST_F(SearchTest, FirstScreenReachesMatchesBeyondTheCandidatesItKeeps) {
+  const auto addFiles = [&](int count, int needles) {
+    db().exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(count) +
+              ") INSERT INTO file (directory, site, name, date, dsc, deleted, retrieve, new) SELECT 1, 1, "
+              "CASE WHEN i > " +
+              std::to_string(count - needles) +
+              " THEN printf('A%06d.ZIP', (i * 7) % 1000) "
+              "ELSE printf('F%06d.ZIP', i) END, printf('1995-%02d-%02d', 1 + i % 12, 1 + i % 28), "
+              "CASE WHEN i > " +
+              std::to_string(count - needles) +
+              " THEN 'a needle here' ELSE 'plain hay' END, "
+              "-(i % 5 = 0), -(i % 7 = 0), -(i % 11 = 0) FROM n");
+  };
+  addFiles(5000, 0);
+  catchUpSearchIndex(db());
+  addFiles(kSearchManyCandidates + 5000, 100);
+  for (int order = 0; order < 7; ++order) {
+    const Keys want = expected(db(), "needle", order);
+    ASSERT_EQ(want.size(), 100u);
+    EXPECT_EQ(keysOf(db(), searchSource("needle", order, kSearchFirstScreenRows)),
+              firstOf(want, kSearchFirstScreenRows))
+        << "order " << order;
+  }
+}
+
+// The rarest trigrams of "editor viewer" here are those of the rare word side by side, held by
+// the same files; the three looked up share no character, so that they narrow the candidates.
+TEST_F(SearchTest, TwoWordsAreLookedUpByRareTrigramsThatShareNoCharacter) {
+  db().exec(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+      "INSERT INTO file (directory, site, name, dsc) SELECT 1, 1, printf('F%04d.ZIP', i), CASE "
+      "WHEN i % 30 = 0 THEN 'editor viewer' WHEN i % 6 = 0 THEN 'color viewer' WHEN i % 2 = 0 THEN 'viewer tool' "
+      "ELSE 'plain text' END FROM n");
+  catchUpSearchIndex(db());
+  const std::string term = "editor viewer";
+  const std::string query = searchSource(term, 0, kSearchFirstScreenRows, &db()).parameters.at(0);
+  std::vector<std::size_t> starts;
+  for (std::size_t quote = query.find('"'); quote != std::string::npos; quote = query.find('"', quote + 5)) {
+    const std::size_t at = term.find(query.substr(quote + 1, 3));
+    ASSERT_NE(at, std::string::npos) << query;
+    starts.push_back(at);
+  }
+  ASSERT_EQ(starts.size(), 3u) << query;
+  std::sort(starts.begin(), starts.end());
+  EXPECT_GE(starts[1], starts[0] + 3) << query;
+  EXPECT_GE(starts[2], starts[1] + 3) << query;
+  for (int order = 0; order < 7; ++order) {
+    EXPECT_EQ(keysOf(db(), searchSource(term, order, kSearchFirstScreenRows, &db())),
+              firstOf(expected(db(), term, order), kSearchFirstScreenRows))
+        << "order " << order;
+  }
 }
 
 TEST_F(SearchTest, ListsOfDifferentTermsNeverShareTheirKeys) {
