@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 namespace foliot::gui {
 namespace {
@@ -19,6 +21,9 @@ namespace {
 // The window system runs this often during an import: often enough for Abort to act at once,
 // rarely enough that a million lines are not slowed by repainting.
 constexpr qint64 kYieldIntervalMs = 8;
+// How long a new window is waited for, at most, before the work goes on without it.
+constexpr qint64 kExposeWaitMs = 2000;
+constexpr int kExposeTickMs = 20;
 
 const QColor kLightGrey(192, 192, 192);
 
@@ -122,8 +127,24 @@ void FrmWorking::flush() {
 
 void FrmWorking::showWindow() {
   flush();
-  if (!isVisible()) show();
+  if (!isVisible()) {
+    show();
+    waitUntilExposed();
+  }
   repaint();
+}
+
+void FrmWorking::waitUntilExposed() {
+  // The window manager maps a new window a moment after it is shown. A paint before that is
+  // lost, and a long step that follows (building an index of ten million files) would leave the
+  // window black until its end.
+  QElapsedTimer waited;
+  waited.start();
+  QTimer wake;  // the wait for events ends at the latest with this timer's tick
+  wake.start(kExposeTickMs);
+  while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < kExposeWaitMs)
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  QCoreApplication::processEvents();
 }
 
 void FrmWorking::yieldToWindowSystem() {

@@ -52,6 +52,7 @@ class FrmWorking : public QWidget, public StartupWindow {
   void showMainClicked();
   void updateShowMainCaption();
   void sessionEnding();
+  void waitUntilExposed();
 
   StartupValues& values_;
   QFrame* pnlWorking_;

@@ -52,7 +52,12 @@ void upgradeOpenedCatalogue(Workspace& workspace, StartupWindow& window) {
     const auto sorting = [&window](std::int64_t built, std::int64_t total) {
       window.setStatus(std::string(texts::kSortingFileLists) + " " + std::to_string(built) + " of " +
                        std::to_string(total));
-      window.yieldToWindowSystem();
+      // The first index takes as long as any: its status is painted now, not after it.
+      if (built == 0) {
+        window.showWindow();
+      } else {
+        window.yieldToWindowSystem();
+      }
     };
     upgradeCatalogue(db, UpgradeProgress{progress, sorting});
   }

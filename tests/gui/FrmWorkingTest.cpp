@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 using foliot::gui::FrmWorking;
@@ -115,6 +116,17 @@ class FrmWorkingTest : public QObject {
     w.resize(toPixels(4000, &w), toPixels(4000, &w));
     QCoreApplication::processEvents();
     QCOMPARE(w.findChild<QFrame*>("pnlWorking")->width(), panelWidth);
+  }
+
+  // A long step that follows at once (an upgrade's first index) leaves no moment to paint: the
+  // window is on the screen, showing its status, when showWindow returns.
+  void shownWindowIsOnTheScreenAtOnce() {
+    foliot::StartupValues values;
+    FrmWorking w(values);
+    w.setStatus(" Sorting the file lists... 0 of 7");
+    w.showWindow();
+    QVERIFY(w.windowHandle() && w.windowHandle()->isExposed());
+    QCOMPARE(w.findChild<QLineEdit*>("txtStatus")->text(), QString(" Sorting the file lists... 0 of 7"));
   }
 
   void usersCloseOnlyHidesTheWindow() {
