@@ -92,7 +92,8 @@ TEST_F(StartupTest, AnOlderCatalogueIsUpgradedWithTheIndexesBuiltShown) {
     expected.push_back(" Sorting the file lists... " + std::to_string(built) + " of 7");
   }
   EXPECT_EQ(window.statuses, expected);
-  EXPECT_EQ(window.shown, 1);
+  // Shown at the start, and again to paint the first index's status before it is built.
+  EXPECT_EQ(window.shown, 2);
   EXPECT_EQ(catalogueRows("SELECT count(*) FROM sqlite_master WHERE name LIKE 'file_by_directory%'"),
             std::vector<std::string>{"7"});
 }
