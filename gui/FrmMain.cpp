@@ -50,7 +50,14 @@ FrmMain::FrmMain(Workspace& ws, Messages& messages, EditorLauncher& editor, QWid
   ws_.data.counter = std::make_shared<ListCounter>(
       [this](std::function<void()> call) { QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection); });
   onTexts_ = ws_.textsSignal.connect([this] {
-    pages_->status()->setText(QString::fromStdString(ws_.texts.status));
+    QLineEdit* status = pages_->status();
+    const QString text = QString::fromStdString(ws_.texts.status);
+    if (status->text() != text) {
+      status->setText(text);
+      // Long work (a purge of half a million files) follows its status at once, without the
+      // window system between: the status is painted now, so that it says what is happening.
+      if (status->isVisible()) status->repaint();
+    }
     // A change of directory or order ended the search: the field says so.
     if (ws_.texts.searchTerm.empty() && !txtSearch_->text().isEmpty() && !search_->waiting()) txtSearch_->clear();
   });

@@ -16,6 +16,22 @@
 #include <QTabWidget>
 #include <QtTest>
 
+// The texts a widget was painted with, in order.
+class PaintedTexts : public QObject {
+ public:
+  explicit PaintedTexts(QLineEdit* field) : field_(field) { field->installEventFilter(this); }
+  QStringList texts;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == field_ && event->type() == QEvent::Paint) texts << field_->text();
+    return false;
+  }
+
+ private:
+  QLineEdit* field_;
+};
+
 class StatusFeedbackTest : public QObject {
   Q_OBJECT
 
@@ -33,6 +49,23 @@ class StatusFeedbackTest : public QObject {
   }
 
  private slots:
+  // A long step runs without the window system between its start and its end: the status that
+  // says what it does is on the screen before it starts, not after.
+  void theStatusOfLongWorkIsPaintedBeforeItRuns() {
+    foliot::test::MainWindowFixture f({"example-index.txt"});
+    foliot::gui::MainSession session(f.ws(), f.messages, f.launcher);
+    QVERIFY(session.open());
+    foliot::gui::FrmMain* main = session.mainWindow();
+    main->activateFirstTime();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QTRY_VERIFY_WITH_TIMEOUT(!session.catchingUp(), 60000);
+    f.ws().catalogue->db().exec("UPDATE file SET deleted = -1");
+    PaintedTexts painted(main->findChild<QLineEdit*>("Status"));
+    f.messages = foliot::ScriptedMessages({true});
+    main->filesWindow()->findChild<QAction*>("purge")->trigger();
+    QVERIFY2(painted.texts.contains(" Purging deleted files..."), qPrintable(painted.texts.join('|')));
+  }
+
   void eachActionSaysWhatItDid() {
     foliot::test::MainWindowFixture f({"example-index.txt"});
     foliot::gui::MainSession session(f.ws(), f.messages, f.launcher);
