@@ -21,29 +21,8 @@ big=$(cd "$1" && pwd)
 small=$(cd "$2" && pwd)
 build=${3:-$repo/build}
 runs=${FOLIOT_BENCH_RUNS:-3}
-for tool in Xvfb openbox xdotool python3; do
-  command -v "$tool" >/dev/null || { echo "$tool is missing: run bash scripts/setup-debian.sh" >&2; exit 2; }
-done
-cp "$build/foliot" "$big/foliot"
-cp "$build/foliot" "$small/foliot"
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/foliot-repaint.XXXXXX")
-display=":$((50 + RANDOM % 200))"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-Xvfb "$display" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
+. "$repo/bench/x-session.sh"
+x_session repaint "$build" "$big" "$small"
 
 # Sends KEY and waits for the paint line of WHAT (the program's name of the key) after the lines
 # PAINT held before; appends it to LOG with PREFIX. False after 30 s.

@@ -25,29 +25,8 @@ build=${3:-$repo/build}
 runs=${FOLIOT_BENCH_RUNS:-3}
 IFS='|' read -r -a terms <<<"${FOLIOT_BENCH_TERMS:-zip|editor viewer}"
 read -r -a afters <<<"${FOLIOT_BENCH_AFTER:-0.1 1 3}"
-for tool in Xvfb openbox xdotool python3; do
-  command -v "$tool" >/dev/null || { echo "$tool is missing: run bash scripts/setup-debian.sh" >&2; exit 2; }
-done
-cp "$build/foliot" "$big/foliot"
-cp "$build/foliot" "$small/foliot"
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/foliot-search-repaint.XXXXXX")
-display=":$((50 + RANDOM % 200))"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  if [ -n "${FOLIOT_BENCH_KEEP:-}" ]; then echo "kept $work" >&2; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-Xvfb "$display" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
+. "$repo/bench/x-session.sh"
+x_session search-repaint "$build" "$big" "$small"
 
 # The first line of PAINT after its first BEFORE lines that starts with PREFIX and a tab; false
 # after 30 s.
